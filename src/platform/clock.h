@@ -1,0 +1,28 @@
+#pragma once
+// The system clock: local date and time of day with hundredths of a second.
+
+struct ClockReading {
+    int month = 1, day = 1, year = 1980;
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual ClockReading now() = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    ClockReading now() override;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(ClockReading reading) : reading_(reading) {}
+    ClockReading now() override { return reading_; }
+    void set(ClockReading reading) { reading_ = reading; }
+
+private:
+    ClockReading reading_;
+};

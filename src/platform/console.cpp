@@ -1,0 +1,102 @@
+#include "platform/console.h"
+
+#include <algorithm>
+
+Console::Console() = default;
+
+void Console::setColor(int foreground, int background) {
+    fg_ = foreground & 31;
+    bg_ = background & 7;
+}
+
+void Console::cls() {
+    const Cell blank{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    for (int r = 0; r < scrollBottomRow; ++r) pages_[active_][r].fill(blank);
+    row_ = 1;
+    column_ = 1;
+    ++revision_;
+}
+
+void Console::locate(int row, int column) {
+    row_ = std::clamp(row, 1, consoleRows);
+    column_ = std::clamp(column, 1, consoleColumns);
+    ++revision_;
+}
+
+void Console::locateRow(int row) { locate(row, cursorColumn()); }
+
+int Console::cursorColumn() const { return std::min(column_, consoleColumns); }
+
+void Console::setCursorScanLines(int first, int last) {
+    scanFirst_ = first & 31;
+    scanLast_ = last & 31;
+    ++revision_;
+}
+
+void Console::print(std::string_view text) {
+    if (text.empty()) return;
+    const int room = consoleColumns - column_ + 1;
+    if (column_ != 1 && static_cast<int>(text.size()) > room) lineEnd();
+    for (char c : text) putChar(static_cast<std::uint8_t>(c));
+    ++revision_;
+}
+
+void Console::printLine(std::string_view text) {
+    print(text);
+    lineEnd();
+}
+
+void Console::lineEnd() {
+    column_ = 1;
+    if (row_ == scrollBottomRow) {
+        scrollWindow();
+    } else if (row_ < consoleRows) {
+        ++row_;
+    }
+    ++revision_;
+}
+
+void Console::nextZone() {
+    constexpr int zoneWidth = 14;
+    const int next = ((column_ - 1) / zoneWidth + 1) * zoneWidth + 1;
+    if (next + zoneWidth - 1 > consoleColumns) {
+        lineEnd();
+        return;
+    }
+    while (column_ < next) putChar(' ');
+    ++revision_;
+}
+
+void Console::usePage(int page) {
+    savedCursor_[active_] = {row_, column_};
+    active_ = page == 0 ? 0 : 1;
+    row_ = savedCursor_[active_][0];
+    column_ = savedCursor_[active_][1];
+    ++revision_;
+}
+
+std::uint8_t Console::readChar(int row, int column) const {
+    const std::uint8_t ch = cell(row, column).ch;
+    return ch == 0 ? ' ' : ch;
+}
+
+void Console::putChar(std::uint8_t ch) {
+    if (column_ > consoleColumns) {
+        column_ = 1;
+        if (row_ == scrollBottomRow) {
+            scrollWindow();
+        } else if (row_ < consoleRows) {
+            ++row_;
+        }
+    }
+    pages_[active_][row_ - 1][column_ - 1] =
+        Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    ++column_;
+}
+
+void Console::scrollWindow() {
+    auto& page = pages_[active_];
+    std::move(page.begin() + 1, page.begin() + scrollBottomRow, page.begin());
+    const Cell blank{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    page[scrollBottomRow - 1].fill(blank);
+}

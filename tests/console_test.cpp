@@ -1,0 +1,154 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string rowText(const Console& c, int row) {
+    std::string s;
+    for (int col = 1; col <= consoleColumns; ++col) s += static_cast<char>(c.readChar(row, col));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(Console, ClearCoversRowsOneToTwentyFourAndHomesTheCursor) {
+    Console c;
+    c.locate(25, 1);
+    c.print("legend");
+    c.setColor(7, 1);
+    c.cls();
+    EXPECT_EQ(rowText(c, 25), "legend");
+    EXPECT_EQ(c.cell(24, 80).bg, 1);
+    EXPECT_EQ(c.cell(25, 1).bg, 0);
+    EXPECT_EQ(c.cursorRow(), 1);
+    EXPECT_EQ(c.cursorColumn(), 1);
+}
+
+TEST(Console, LineEndOnRowTwentyFourScrollsTheWindowOnly) {
+    Console c;
+    c.locate(1, 1);
+    c.print("top");
+    c.locate(2, 1);
+    c.print("second");
+    c.locate(25, 5);
+    c.print("bottom");
+    c.locate(24, 1);
+    c.printLine("last");
+    EXPECT_EQ(rowText(c, 1), "second");
+    EXPECT_EQ(rowText(c, 23), "last");
+    EXPECT_EQ(rowText(c, 24), "");
+    EXPECT_EQ(rowText(c, 25), "    bottom");
+    EXPECT_EQ(c.cursorRow(), 24);
+    EXPECT_EQ(c.cursorColumn(), 1);
+}
+
+TEST(Console, WritingOnRowTwentyFiveNeverScrolls) {
+    Console c;
+    c.locate(1, 1);
+    c.print("keep");
+    c.locate(25, 20);
+    c.print("Press Esc to Exit to the Main Menu");
+    EXPECT_EQ(rowText(c, 1), "keep");
+    EXPECT_EQ(c.cursorRow(), 25);
+}
+
+struct FitCase {
+    int column;
+    std::string text;
+    int row;       // row where the text starts
+    int startCol;  // column where the text starts
+};
+
+class ConsoleFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ConsoleFit, TextThatDoesNotFitMovesToTheNextRowFirst) {
+    const FitCase& k = GetParam();
+    Console c;
+    c.locate(5, k.column);
+    c.print(k.text);
+    EXPECT_EQ(c.readChar(k.row, k.startCol), static_cast<std::uint8_t>(k.text[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleFit,
+    ::testing::Values(FitCase{75, "123456", 5, 75},          // exactly fits up to column 80
+                      FitCase{76, "123456", 6, 1},           // one too long: next row
+                      FitCase{1, std::string(85, 'x'), 5, 1}  // from column 1 it wraps in place
+                      ));
+
+TEST(Console, WritingColumnEightyThenALineEndGoesDownOneRow) {
+    Console c;
+    c.locate(3, 1);
+    c.printLine(std::string(80, '*'));
+    EXPECT_EQ(c.cursorRow(), 4);
+    EXPECT_EQ(c.cursorColumn(), 1);
+}
+
+struct ZoneCase {
+    int from;
+    int toRow;
+    int toColumn;
+};
+
+class ConsoleZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(ConsoleZone, NextZoneAdvancesToFourteenColumnStops) {
+    const ZoneCase& k = GetParam();
+    Console c;
+    c.locate(6, k.from);
+    c.nextZone();
+    EXPECT_EQ(c.cursorRow(), k.toRow);
+    EXPECT_EQ(c.cursorColumn(), k.toColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleZone,
+                         ::testing::Values(ZoneCase{1, 6, 15}, ZoneCase{14, 6, 15},
+                                           ZoneCase{15, 6, 29}, ZoneCase{42, 6, 43},
+                                           ZoneCase{56, 6, 57}, ZoneCase{57, 7, 1},
+                                           ZoneCase{70, 7, 1}, ZoneCase{79, 7, 1}));
+
+TEST(Console, NextZoneWritesBlanksInTheCurrentColours) {
+    Console c;
+    c.setColor(7, 1);
+    c.locate(6, 40);
+    c.nextZone();
+    EXPECT_EQ(c.cell(6, 42).bg, 1);
+    EXPECT_EQ(c.cell(6, 43).bg, 0);
+}
+
+TEST(Console, SecondPageKeepsTheFirstUnchanged) {
+    Console c;
+    c.setColor(7, 1);
+    c.locate(6, 10);
+    c.print("field");
+    c.usePage(1);
+    c.setColor(15, 2);
+    c.cls();
+    c.locate(9, 18);
+    c.print("notice");
+    EXPECT_EQ(rowText(c, 9), std::string(17, ' ') + "notice");
+    c.usePage(0);
+    EXPECT_EQ(rowText(c, 6), "         field");
+    EXPECT_EQ(rowText(c, 9), "");
+    EXPECT_EQ(c.cursorRow(), 6);
+    EXPECT_EQ(c.cursorColumn(), 15);
+}
+
+TEST(Console, EmptyCellReadsAsBlank) {
+    Console c;
+    c.locate(2, 1);
+    c.print(std::string(1, '\0'));
+    EXPECT_EQ(c.readChar(2, 1), ' ');
+    EXPECT_EQ(c.cell(2, 1).ch, 0);
+}
+
+TEST(Console, BlinkingForegroundIsKept) {
+    Console c;
+    c.setColor(31, 1);
+    c.print("W");
+    EXPECT_EQ(c.cell(1, 1).fg, 31);
+}
+
+}  // namespace
