@@ -4,14 +4,10 @@
 
 #include <string>
 
+#include "support/screen_text.h"
+
 namespace {
 
-std::string rowText(const Console& c, int row) {
-    std::string s;
-    for (int col = 1; col <= consoleColumns; ++col) s += static_cast<char>(c.readChar(row, col));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 TEST(Console, ClearCoversRowsOneToTwentyFourAndHomesTheCursor) {
     Console c;

@@ -1,8 +1,62 @@
 #include "app/main_menu.h"
 
-void mainMenu(Devices& devices) {
+#include <array>
+#include <string_view>
+
+#include "app/shared_values.h"
+#include "app/title_panel.h"
+#include "screens/screens.h"
+
+namespace {
+
+constexpr int menuColumn = 14;
+
+// Empty entries only move to the next row, so the panel's cells there stay.
+constexpr std::array<std::string_view, 7> menuLines = {
+    "(1)     Analyze Microstrip", "(2)     Design Microstrip", "",
+    "(3)     Analyze Stripline",  "(4)     Design Stripline",  "",
+    "(Q)     Exit Program",
+};
+
+void drawMenu(Console& console) {
+    console.setColor(7, 1);
+    console.cls();
+    showTitlePanel(console);
+    console.setColor(15, 1);
+    console.locate(1, 26);
+    console.printLine("Transmission Line Calculator");
+    console.setColor(7, 1);
+    console.locate(7, menuColumn);
+    for (std::string_view line : menuLines) {
+        console.locate(console.cursorRow(), menuColumn);
+        if (!line.empty()) console.print(line);
+        console.lineEnd();
+    }
+}
+
+// Waits for 1-4, Q or Esc; everything else, extended keys included, is ignored without a redraw.
+char waitForChoice(Keyboard& keyboard) {
     for (;;) {
-        const Key key = devices.keyboard.waitKey();
-        if (key.ch == 'q' || key.ch == 'Q' || key.ch == 27) return;
+        const Key key = keyboard.waitKey();
+        if (key.isExtended()) continue;
+        char c = static_cast<char>(key.ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= '1' && c <= '4') || c == 'Q' || key.ch == keyEsc) return c;
+    }
+}
+
+}  // namespace
+
+void mainMenu(Devices& devices) {
+    DesignValues values;
+    for (;;) {
+        drawMenu(devices.console);
+        switch (waitForChoice(devices.keyboard)) {
+            case '1': analyzeMicrostripScreen(devices, values); break;
+            case '2': designMicrostripScreen(devices, values); break;
+            case '3': analyzeStriplineScreen(devices, values); break;
+            case '4': designStriplineScreen(devices, values); break;
+            default: return;  // Q or Esc ends the program
+        }
     }
 }

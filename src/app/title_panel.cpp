@@ -1,0 +1,47 @@
+#include "app/title_panel.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// Written as one run from row 10: the last line ends scroll the window, leaving the panel on
+// rows 7 to 23. An empty entry is a line end alone.
+constexpr std::array<std::string_view, 17> panelRun = {
+    "Veltrona",           "RF System Consultants", "",
+    "Darvenholt",         "info@veltrona.example", "(555) 555-0142",
+    "",                   "Wireless Design",       "RF System Analysis",
+    "Receivers",          "Transmitters",          "Frequency Synthesizers",
+    "Modulators",         "RF Modems",             "DSP",
+    "Spread Spectrum",    "Your System",
+};
+
+constexpr std::array<std::string_view, 3> versionLines = {"Version 2.0", "10-21-2001", "11-03-1986"};
+
+constexpr int panelColumn = 56;
+constexpr int versionColumn = 69;
+
+}  // namespace
+
+void showTitlePanel(Console& console) {
+    console.setColor(7, 1);
+    console.cls();
+    console.locate(10, panelColumn);
+    for (std::size_t i = 0; i < panelRun.size(); ++i) {
+        const std::string_view line = panelRun[i];
+        if (line.empty()) {
+            console.lineEnd();
+            continue;
+        }
+        console.locate(console.cursorRow(), panelColumn);
+        console.setColor(i == 0 ? 15 : 7, 1);
+        console.printLine(line);
+    }
+    console.setColor(7, 1);
+    for (int row = 1; row <= 3; ++row) {
+        console.locate(row, versionColumn);
+        console.printLine(versionLines[row - 1]);
+    }
+    console.setColor(7, 1);
+    console.locate(4, 1);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "app/shared_values.h"
+#include "platform/devices.h"
+
+// The four calculators. Each returns when the user leaves it with Esc; the line values it
+// changed stay changed for the next one.
+void analyzeMicrostripScreen(Devices& devices, DesignValues& values);
+void designMicrostripScreen(Devices& devices, DesignValues& values);
+void analyzeStriplineScreen(Devices& devices, DesignValues& values);
+void designStriplineScreen(Devices& devices, DesignValues& values);
