@@ -1,0 +1,178 @@
+#include "report/report.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/trap.h"
+
+namespace {
+
+constexpr std::string_view heading = "Veltrona Transmission Line Design";
+constexpr std::string_view closingRule = "==============================================";
+constexpr int firstImageBodyRow = 5;  // rows 2-4 hold only the help box
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Last screen row of the image. A warning adds its lines whatever the screen; without one, each
+// screen ends on its last result line, the wavelength in centimetres:
+//   "analyze microstrip", "design microstrip" -> 19; the striplines and any other name -> 18
+int lastImageRow(std::string_view screenName, int warningCode) {
+    if (warningCode == 103) return 20;  // no width found: one warning line
+    if (warningCode != 0) return 21;    // two warning lines
+    struct Extent {
+        std::string_view screen;
+        int lastRow;
+    };
+    constexpr std::array<Extent, 4> extents = {{{"analyze microstrip", 19},
+                                                {"design microstrip", 19},
+                                                {"analyze stripline", 18},
+                                                {"design stripline", 18}}};
+    const std::string name = lowerCase(screenName);
+    for (const Extent& e : extents)
+        if (name == e.screen) return e.lastRow;
+    return 18;
+}
+
+struct Stamp {
+    std::string date;  // mm-dd-yyyy
+    std::string time;  // hh:mm:ss
+};
+
+// Hundredths of 50 or more count as the next second, carrying into minutes and hours; past
+// 23:59:59 the carry reaches the next day, so 12-31-2001 23:59:59.50 is 01-01-2002 00:00:00.
+Stamp stampOf(const ClockReading& r) {
+    int hour = r.hour, minute = r.minute, second = r.second;
+    if (r.hundredths >= 50) ++second;
+    if (second >= 60) {
+        second -= 60;
+        ++minute;
+    }
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+    }
+    std::chrono::year_month_day date{std::chrono::year{r.year},
+                                     std::chrono::month{static_cast<unsigned>(r.month)},
+                                     std::chrono::day{static_cast<unsigned>(r.day)}};
+    if (hour >= 24) {
+        hour -= 24;
+        if (date.ok()) date = std::chrono::sys_days{date} + std::chrono::days{1};
+    }
+    char dateText[48];
+    char timeText[48];
+    std::snprintf(dateText, sizeof dateText, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
+    std::snprintf(timeText, sizeof timeText, "%02d:%02d:%02d", hour, minute, second);
+    return {dateText, timeText};
+}
+
+// The 80 characters of a row of the active page, trailing blanks removed.
+std::string rowText(const Console& console, int row) {
+    std::string text;
+    for (int column = 1; column <= consoleColumns; ++column)
+        text += static_cast<char>(console.readChar(row, column));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Every file operation is one step under the trap: a failure is recorded and the next goes on.
+void writeLine(PrintFile& file, std::string_view line) {
+    step([&] { file.writeLine(line); });
+}
+
+// Closes the print file however the call ends, also when a key wait unwinds it.
+struct CloseOnExit {
+    PrintFile& file;
+    ~CloseOnExit() { file.close(); }
+};
+
+void restoreCalculatorPage(Console& console) {
+    console.usePage(0);
+    console.setColor(7, 1);
+}
+
+}  // namespace
+
+void appendReport(Devices& devices, std::string_view screenName, int warningCode) {
+    const int lastRow = lastImageRow(screenName, warningCode);
+    PrintFile& file = devices.printFile;
+    const CloseOnExit closer{file};
+
+    trappedError = 0;
+    step([&] { file.openForAppend(printFileName); });
+    const Stamp stamp = stampOf(devices.clock.now());
+    writeLine(file, heading);
+    writeLine(file, stamp.date);
+    writeLine(file, stamp.time);
+    writeLine(file, "");
+    if (trappedError != 0) {
+        showPrintFileError(devices, printFileName);
+        return;
+    }
+
+    writeLine(file, rowText(devices.console, 1));
+    for (int row = firstImageBodyRow; row <= lastRow; ++row)
+        writeLine(file, rowText(devices.console, row));
+    writeLine(file, "");
+    writeLine(file, closingRule);
+    writeLine(file, "");
+
+    if (trappedError != 0) {
+        showPrintFileError(devices, printFileName);
+    } else {
+        showAppendedNotice(devices, printFileName);
+    }
+}
+
+void showAppendedNotice(Devices& devices, std::string_view fileName) {
+    Console& console = devices.console;
+    console.usePage(1);
+    console.setColor(15, 2);
+    console.cls();
+    const std::string message = "Results Appended to the File:  [" + upperCase(fileName) + "]";
+    // Centred with ties to even: 43 characters -> 18.5 -> column 18.
+    const double column = std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0);
+    console.locate(9, static_cast<int>(column));
+    console.printLine(message);
+    console.lineEnd();
+    console.lineEnd();
+    console.locate(12, 29);
+    console.print("Press a Key to Continue");
+    devices.keyboard.waitKey();
+    restoreCalculatorPage(console);
+}
+
+void showPrintFileError(Devices& devices, std::string_view fileName) {
+    Console& console = devices.console;
+    console.usePage(1);
+    console.setColor(15, 4);
+    console.cls();
+    console.locate(7, 25);
+    console.printLine("DOS Cannot Open the Print File");
+    console.lineEnd();
+    console.lineEnd();
+    console.locate(10, 25);
+    console.printLine("Another Application May Be Using");
+    console.locate(11, 25);
+    console.printLine("the Print File [" + upperCase(fileName) + "]");
+    console.lineEnd();
+    console.locate(13, 25);
+    console.print("Press a Key to Continue");
+    devices.keyboard.waitKey();
+    restoreCalculatorPage(console);
+}

@@ -1,0 +1,73 @@
+#include "ui/screen_frame.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int titleColour = 15;
+constexpr int normalForeground = 7;
+constexpr int normalBackground = 1;
+
+// Text 1 holds code page 437 byte 247, shown as the approximately-equal sign.
+constexpr std::array<std::string_view, 9> helpTexts = {
+    "The Board Dielectric Constant (FR-4 is \xF7 4.8)",
+    "The Distance Between Each Ground Plane and the Stripline Conductor (inches)",
+    "The Thickness of the Stripline Conductor (inches)",
+    "The Operating Frequency in MHz",
+    "The Width of the Stripline Conductor (Inches)",
+    "The Distance Between the Ground Plane and the Microstrip Conductor (inches)",
+    "The Thickness of the Microstrip Conductor (inches)",
+    "The Width of the Microstrip Conductor (inches)",
+    "The Desired Line Impedance",
+};
+
+constexpr std::array<std::string_view, 3> legendLines = {
+    "Press F9 to Calc and Stay on the Same Line",
+    "Press F10 to Save These Results to a File",
+    "Press Esc to Exit to the Main Menu",
+};
+constexpr int firstLegendRow = 23;
+
+std::string borderLine() { return " " + std::string(78, '*'); }
+std::string middleLine() { return " *" + std::string(76, ' ') + "*"; }
+
+// The title with its two blanks is centred with ties to even: 17 characters -> 30.5 -> 30.
+int titleColumn(std::string_view title) {
+    return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(title.size() + 2) / 2.0));
+}
+
+// Help texts start at 40 minus half their length, rounded down: 45 characters -> 18.
+int helpColumn(std::string_view text) { return 40 - static_cast<int>(text.size() / 2); }
+
+}  // namespace
+
+void showFieldHelp(Console& console, int helpIndex, std::string_view screenTitle) {
+    // The middle line goes first of all, so a shorter help text never shows the rest of a longer one.
+    console.locate(2, 1);
+    console.printLine(borderLine());
+    console.locate(3, 1);
+    console.printLine(middleLine());
+    console.locate(4, 1);
+    console.printLine(borderLine());
+
+    console.setColor(titleColour, normalBackground);
+    console.locate(1, titleColumn(screenTitle));
+    console.print(" " + std::string(screenTitle) + " ");
+    console.setColor(normalForeground, normalBackground);
+
+    if (helpIndex < 1 || helpIndex > static_cast<int>(helpTexts.size())) return;
+    const std::string_view text = helpTexts[static_cast<std::size_t>(helpIndex - 1)];
+    console.locate(3, helpColumn(text));
+    console.print(text);
+}
+
+void showKeyLegend(Console& console, int legendColumn) {
+    // No line ends: one after row 24's line would scroll the whole window up.
+    int row = firstLegendRow;
+    for (std::string_view line : legendLines) {
+        console.locate(row++, legendColumn);
+        console.print(line);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The fixed frame of a calculator screen: the title on row 1, the asterisk box on rows 2-4 with
+// the help text of the field being edited, and the three-line key legend on rows 23-25.
+//
+//   showFieldHelp(console, 4, "Analyze Microstrip");
+//   // row 1: " Analyze Microstrip " from column 30 in 15 on 1
+//   // row 3: " *" ... "The Operating Frequency in MHz" from column 25 ... "*"
+//   showKeyLegend(console, 20);   // "Press F9 ...", "Press F10 ...", "Press Esc ..." at column 20
+
+#include <string_view>
+
+#include "platform/console.h"
+
+// Help indexes 1-9 pick a text; any other index leaves the box empty. The box is drawn in the
+// colours in force; the procedure ends in 7 on 1 with the cursor after its last text.
+void showFieldHelp(Console& console, int helpIndex, std::string_view screenTitle);
+
+// Writes the legend lines at legendColumn of rows 23, 24 and 25, clearing nothing.
+void showKeyLegend(Console& console, int legendColumn);
