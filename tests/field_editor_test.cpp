@@ -1,0 +1,386 @@
+#include "ui/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Key scripts as text: characters are typed, names in braces are keys, e.g. "{End}{Left}9{Enter}".
+std::vector<Key> keysOf(std::string_view script) {
+    static const std::map<std::string, Key> named = {
+        {"Home", Key::extended(scan::home)},   {"End", Key::extended(scan::end)},
+        {"Left", Key::extended(scan::left)},   {"Right", Key::extended(scan::right)},
+        {"Up", Key::extended(scan::up)},       {"Down", Key::extended(scan::down)},
+        {"Ins", Key::extended(scan::ins)},     {"Del", Key::extended(scan::del)},
+        {"F1", Key::extended(scan::f1)},       {"F2", Key::extended(scan::f2)},
+        {"F9", Key::extended(scan::f9)},       {"F10", Key::extended(scan::f10)},
+        {"F12", Key::extended(scan::f12)},     {"PgUp", Key::extended(scan::pageUp)},
+        {"PgDn", Key::extended(scan::pageDown)}, {"Ext0", Key::extended(0)},
+        {"BS", Key::character(keyBackspace)},  {"Tab", Key::character(keyTab)},
+        {"Enter", Key::character(keyEnter)},   {"Esc", Key::character(keyEsc)},
+        {"^A", Key::character(1)},             {"^Z", Key::character(26)},
+        {"LF", Key::character(10)},
+    };
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '{') {
+            const std::size_t close = script.find('}', i);
+            keys.push_back(named.at(std::string(script.substr(i + 1, close - i - 1))));
+            i = close;
+        } else {
+            keys.push_back(Key::character(static_cast<std::uint8_t>(script[i])));
+        }
+    }
+    return keys;
+}
+
+constexpr char backdrop = '#';
+constexpr int defaultRow = 5;
+
+// The editor run on a console whose every cell holds '#', so a stray write shows anywhere.
+struct EditRun {
+    Console console;
+    std::string text;
+    Outcome outcome = Outcome::None;
+    std::int16_t mode = 8;
+    bool keysRanOut = false;
+    int row = defaultRow;
+    int first = 10;
+    int last = 17;
+
+    void run(std::string_view script, int startOffset = 1) {
+        for (int r = 1; r <= consoleRows; ++r) {
+            console.locate(r, 1);
+            console.print(std::string(consoleColumns, backdrop));
+        }
+        console.locate(row, 3);  // where a label would leave it
+        ScriptedKeyboard keyboard;
+        for (Key k : keysOf(script)) keyboard.push(k);
+        try {
+            editField(console, keyboard, text, outcome, first, last, startOffset, mode);
+        } catch (const EndOfScript&) {
+            keysRanOut = true;
+        }
+    }
+
+    std::string fieldCells() const {
+        std::string s;
+        for (int c = first; c <= last; ++c) s += static_cast<char>(console.readChar(row, c));
+        return s;
+    }
+
+    // Cells outside the field that are no longer the backdrop.
+    int strayCells() const {
+        int stray = 0;
+        for (int r = 1; r <= consoleRows; ++r)
+            for (int c = 1; c <= consoleColumns; ++c) {
+                const bool inField = r == row && c >= first && c <= last;
+                if (!inField && console.readChar(r, c) != backdrop) ++stray;
+            }
+        return stray;
+    }
+};
+
+// A keyboard that scribbles '~' over the field before handing out each key, so afterwards the
+// field shows exactly the cells the editor wrote for the last key.
+class ScribblingKeyboard : public Keyboard {
+public:
+    ScribblingKeyboard(Console& console, int row, int first, int last, std::string_view script)
+        : console_(console), row_(row), first_(first), last_(last), keys_(keysOf(script)) {}
+
+    Key waitKey() override {
+        if (next_ == keys_.size()) throw EndOfScript{};
+        const int column = console_.cursorColumn();
+        console_.locate(row_, first_);
+        console_.print(std::string(static_cast<std::size_t>(last_ - first_ + 1), '~'));
+        console_.locate(row_, column);
+        return keys_[next_++];
+    }
+
+private:
+    Console& console_;
+    int row_, first_, last_;
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
+};
+
+struct EditCase {
+    const char* what;
+    std::string initial;
+    std::string keys;  // no leaving key: the run stops where the keys run out
+    std::string text;
+    int cursorColumn;
+    std::int16_t mode;
+    std::string shown;  // the field's columns 10-17
+};
+
+std::ostream& operator<<(std::ostream& os, const EditCase& c) {
+    return os << c.what << ": \"" << c.initial << "\" + " << c.keys;
+}
+
+class EditorKeys : public testing::TestWithParam<EditCase> {};
+
+TEST_P(EditorKeys, EditsTheFieldInPlace) {
+    const EditCase& c = GetParam();
+    EditRun run;
+    run.text = c.initial;
+    run.run(c.keys);
+    ASSERT_TRUE(run.keysRanOut);
+    EXPECT_EQ(run.text, c.text);
+    EXPECT_EQ(run.console.cursorRow(), defaultRow);
+    EXPECT_EQ(run.console.cursorColumn(), c.cursorColumn);
+    EXPECT_EQ(run.mode, c.mode);
+    EXPECT_EQ(run.console.cursorFirstScanLine(), c.mode == editModeInsert ? 10 : 5);
+    EXPECT_EQ(run.console.cursorLastScanLine(), 12);
+    EXPECT_TRUE(run.console.cursorVisible());
+    EXPECT_EQ(run.fieldCells(), c.shown);
+    EXPECT_EQ(run.strayCells(), 0);
+    EXPECT_EQ(run.outcome, Outcome::None);
+}
+
+// Field in columns 10-17 (8 wide), editMode 8 on entry.
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditorKeys,
+    testing::Values(
+        EditCase{"entry shows the text", "0.1", "", "0.1", 10, 10, "0.1     "},
+        EditCase{"entry cuts a long text", "123456789012", "", "12345678", 10, 10, "12345678"},
+        EditCase{"entry drops trailing blanks", "  7.5      ", "", "  7.5", 10, 10, "  7.5   "},
+        EditCase{"all blanks is empty", "     ", "", "", 10, 10, "        "},
+        EditCase{"first key replaces", "0.1", "2", "2", 11, 10, "2       "},
+        EditCase{"typing a new value", "0.1", "0.05", "0.05", 14, 10, "0.05    "},
+        EditCase{"End then type appends", "0.1", "{End}2", "0.12", 14, 10, "0.12    "},
+        EditCase{"Home then type inserts", "0.1", "{Home}2", "20.1", 11, 10, "20.1    "},
+        EditCase{"Left on first column touches", "0.1", "{Left}2", "20.1", 11, 10, "20.1    "},
+        EditCase{"Right then type", "0.1", "{Right}5", "05.1", 12, 10, "05.1    "},
+        EditCase{"Del then type", "0.1", "{Del}5", "5.1", 11, 10, "5.1     "},
+        EditCase{"Backspace on first column touches", "0.1", "{BS}5", "50.1", 11, 10,
+                 "50.1    "},
+        EditCase{"Ins alone does not touch", "0.1", "{Ins}2", "2", 11, 5, "2       "},
+        EditCase{"Ins twice is insert again", "0.1", "{Ins}{Ins}", "0.1", 10, 10, "0.1     "},
+        EditCase{"overwrite in the middle", "1234", "{End}{Left}{Left}{Ins}9", "1294", 13, 5,
+                 "1294    "},
+        EditCase{"overwrite at the end appends", "12", "{Ins}{End}3", "123", 13, 5,
+                 "123     "},
+        EditCase{"insert on a full field pushes the last out", "12345678", "{Home}{Right}{Right}x",
+                 "12x34567", 13, 10, "12x34567"},
+        EditCase{"insert on the last column replaces it", "12345678", "{End}xy", "1234567y", 17,
+                 10, "1234567y"},
+        EditCase{"overwrite on the last column replaces it", "12345678", "{Ins}{End}xy",
+                 "1234567y", 17, 5, "1234567y"},
+        EditCase{"typing past the width", "", "123456789", "12345679", 17, 10, "12345679"},
+        EditCase{"End on a full field stops on the last column", "12345678", "{End}", "12345678",
+                 17, 10, "12345678"},
+        EditCase{"Right stops one past the text", "0.1", "{End}{Right}{Right}", "0.1", 13, 10,
+                 "0.1     "},
+        EditCase{"Right stops on the last column", "12345678", "{Right}{Right}{Right}{Right}"
+                 "{Right}{Right}{Right}{Right}{Right}", "12345678", 17, 10, "12345678"},
+        EditCase{"Left stops on the first column", "0.1", "{Right}{Left}{Left}{Left}", "0.1", 10,
+                 10, "0.1     "},
+        EditCase{"Home", "0.1", "{End}{Home}", "0.1", 10, 10, "0.1     "},
+        EditCase{"Del under the cursor", "12345", "{Home}{Right}{Del}", "1345", 11, 10,
+                 "1345    "},
+        EditCase{"Del on the first column", "12345", "{Del}{Del}", "345", 10, 10, "345     "},
+        EditCase{"Del after the text", "0.1", "{End}{Del}", "0.1", 13, 10, "0.1     "},
+        EditCase{"Del on the last column", "12345678", "{End}{Del}", "1234567", 17, 10,
+                 "1234567 "},
+        EditCase{"Backspace at the end", "12345", "{End}{BS}{BS}", "123", 13, 10, "123     "},
+        EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, 10,
+                 "1345    "},
+        EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, 10, "        "},
+        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{Ext0}{^A}{^Z}{LF}",
+                 "0.1", 10, 10, "0.1     "},
+        EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, 10,
+                 "7       "},
+        EditCase{"code page bytes are typed", "0.1", "\xF7\x80\xFF\x7F", "\xF7\x80\xFF\x7F", 14,
+                 10, "\xF7\x80\xFF\x7F    "},
+        EditCase{"leading blank typed", "0.1", " 5", " 5", 12, 10, " 5      "}),
+    [](const testing::TestParamInfo<EditCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+struct ModeCase {
+    std::int16_t before;
+    std::int16_t toggledOnce;   // setCursorShape
+    std::int16_t editorEntry;   // editField's two toggles
+    int firstScanLine;          // after the editor's entry
+};
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << "mode " << c.before; }
+
+class EditModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(EditModes, SetCursorShapeTogglesAndTheEditorSettles) {
+    const ModeCase& c = GetParam();
+    Console console;
+    console.locate(7, 33);
+    console.showCursor(false);
+    std::int16_t mode = c.before;
+    setCursorShape(console, mode);
+    EXPECT_EQ(mode, c.toggledOnce);
+    EXPECT_EQ(console.cursorFirstScanLine(), c.toggledOnce == editModeInsert ? 10 : 5);
+    EXPECT_EQ(console.cursorLastScanLine(), 12);
+    EXPECT_EQ(console.cursorRow(), 7);
+    EXPECT_EQ(console.cursorColumn(), 33);
+    EXPECT_FALSE(console.cursorVisible());
+
+    EditRun run;
+    run.mode = c.before;
+    run.text = "1";
+    run.run("");
+    EXPECT_EQ(run.mode, c.editorEntry);
+    EXPECT_EQ(run.console.cursorFirstScanLine(), c.firstScanLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditModes,
+                         testing::Values(ModeCase{8, 5, 10, 10}, ModeCase{10, 5, 10, 10},
+                                         ModeCase{200, 5, 10, 10}, ModeCase{7, 10, 5, 5},
+                                         ModeCase{5, 10, 5, 5}, ModeCase{0, 10, 5, 5},
+                                         ModeCase{-3, 10, 5, 5}));
+
+struct LeaveCase {
+    std::string keys;
+    Outcome outcome;
+};
+
+std::ostream& operator<<(std::ostream& os, const LeaveCase& c) { return os << c.keys; }
+
+class LeavingKeys : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeavingKeys, KeepTheTextAndParkAndHideTheCursor) {
+    EditRun run;
+    run.text = "0.1";
+    run.run("{End}{BS}7" + GetParam().keys + "9");
+    EXPECT_FALSE(run.keysRanOut);
+    EXPECT_EQ(run.outcome, GetParam().outcome);
+    EXPECT_EQ(run.text, "0.7");
+    EXPECT_EQ(run.fieldCells(), "0.7     ");
+    EXPECT_EQ(run.console.cursorRow(), defaultRow);
+    EXPECT_EQ(run.console.cursorColumn(), 10);
+    EXPECT_FALSE(run.console.cursorVisible());
+    EXPECT_EQ(run.strayCells(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
+                         testing::Values(LeaveCase{"{Enter}", Outcome::Enter},
+                                         LeaveCase{"{Esc}", Outcome::Esc},
+                                         LeaveCase{"{Up}", Outcome::Up},
+                                         LeaveCase{"{Down}", Outcome::Down},
+                                         LeaveCase{"{F9}", Outcome::F9},
+                                         LeaveCase{"{F10}", Outcome::F10}));
+
+TEST(FieldEditor, LeavesTheModeReachedInEditMode) {
+    EditRun run;
+    run.text = "0.1";
+    run.run("{Ins}{Enter}");
+    EXPECT_EQ(run.mode, editModeOverwrite);
+    EXPECT_EQ(run.console.cursorFirstScanLine(), 5);
+}
+
+TEST(FieldEditor, OnRowTwentyFiveTheCursorStaysAndNothingScrolls) {
+    EditRun run;
+    run.row = 25;
+    run.text = "0.1";
+    run.run("{End}{F9}");
+    EXPECT_EQ(run.outcome, Outcome::F9);
+    EXPECT_EQ(run.console.cursorRow(), 25);
+    EXPECT_EQ(run.console.cursorColumn(), 13);
+    EXPECT_FALSE(run.console.cursorVisible());
+    EXPECT_EQ(run.strayCells(), 0);
+}
+
+TEST(FieldEditor, FieldEndingOnColumnEightyNeverWraps) {
+    EditRun run;
+    run.row = 24;
+    run.first = 75;
+    run.last = 80;
+    run.run("abcdefgh");
+    EXPECT_EQ(run.text, "abcdeh");
+    EXPECT_EQ(run.fieldCells(), "abcdeh");
+    EXPECT_EQ(run.console.cursorColumn(), 80);
+    EXPECT_EQ(run.strayCells(), 0);
+}
+
+TEST(FieldEditor, StartOffsetInsideTheFieldPlacesTheCursor) {
+    EditRun run;
+    run.text = "12345";
+    run.run("", 3);
+    EXPECT_EQ(run.console.cursorColumn(), 12);
+}
+
+TEST(FieldEditor, StartOffsetOutsideTheFieldGoesAfterTheText) {
+    for (int offset : {0, -4, 9, 1000000}) {
+        EditRun run;
+        run.text = "0.1";
+        run.run("", offset);
+        EXPECT_EQ(run.console.cursorColumn(), 13) << offset;
+    }
+    EditRun full;
+    full.text = "12345678";
+    full.run("", 0);
+    EXPECT_EQ(full.console.cursorColumn(), 17);
+}
+
+// Started past the end of the text, a typed character lands in the column the cursor is on.
+TEST(FieldEditor, TypingPastTheTextFillsTheGapWithBlanks) {
+    EditRun run;
+    run.text = "12";
+    run.run("{Left}x", 6);
+    EXPECT_EQ(run.text, "12  x");
+    EXPECT_EQ(run.fieldCells(), "12  x   ");
+    EXPECT_EQ(run.console.cursorColumn(), 15);
+    EXPECT_EQ(run.strayCells(), 0);
+}
+
+struct RedrawCase {
+    std::string initial;
+    std::string keys;   // the last key's writes are what shows
+    std::string shown;  // '~' where the editor did not write for the last key
+};
+
+std::ostream& operator<<(std::ostream& os, const RedrawCase& c) {
+    return os << "\"" << c.initial << "\" + " << c.keys;
+}
+
+class RedrawExtent : public testing::TestWithParam<RedrawCase> {};
+
+TEST_P(RedrawExtent, WritesOnlyWhatTheKeyChanges) {
+    Console console;
+    console.locate(defaultRow, 1);
+    std::string text = GetParam().initial;
+    Outcome outcome = Outcome::None;
+    std::int16_t mode = 8;
+    ScribblingKeyboard keyboard(console, defaultRow, 10, 17, GetParam().keys);
+    EXPECT_THROW(editField(console, keyboard, text, outcome, 10, 17, 1, mode), EndOfScript);
+    std::string shown;
+    for (int c = 10; c <= 17; ++c) shown += static_cast<char>(console.readChar(defaultRow, c));
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RedrawExtent,
+    testing::Values(RedrawCase{"0.1", "5", "5  ~~~~~"},               // old text's width blanked
+                    RedrawCase{"0.1", "{End}2", "0.12~~~~"},          // the text only
+                    RedrawCase{"12345", "{Home}{Right}{Del}", "1345 ~~~"},  // new length + 1
+                    RedrawCase{"12345", "{End}{BS}", "1234 ~~~"},     // old length
+                    RedrawCase{"12345", "{BS}", "~~~~~~~~"},          // first column: nothing
+                    RedrawCase{"0.1", "{End}{Left}{Home}{Right}", "~~~~~~~~"},
+                    RedrawCase{"0.1", "{Ins}", "~~~~~~~~"},
+                    RedrawCase{"0.1", "{F1}", "~~~~~~~~"}));
+
+TEST(FieldEditor, EntryBlanksTheWholeField) {
+    EditRun run;
+    run.text = "9";
+    run.run("");
+    EXPECT_EQ(run.fieldCells(), "9       ");
+    EXPECT_EQ(run.console.cell(defaultRow, 17).bg, run.console.background());
+}
+
+}  // namespace
