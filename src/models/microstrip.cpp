@@ -63,6 +63,7 @@ double synthesisExponent(double z0, double er) {
 double thicknessCorrection(double t, double W, double h, double zRef) {
     double K = 0;
     double V = 0;
+    double D = 0;
     step([&] { K = narrowOffset; });
     // Only very wide, very low-impedance lines have W/h above the impedance in ohms.
     step([&] {
@@ -74,8 +75,8 @@ double thicknessCorrection(double t, double W, double h, double zRef) {
         const double L = checkedLog(checkedDiv(fourE, checkedSqrt(S2)));
         V = checkedResult(checkedResult(checkedDiv(L, checkedResult(h * sharedPi)) * t) * correctionFactor);
     });
-    // A fault here is the caller's failed step: its receiving variable keeps its value.
-    return checkedPow(V, correctionExponent);
+    step([&] { D = checkedPow(V, correctionExponent); });
+    return D;
 }
 
 namespace microstrip_detail {

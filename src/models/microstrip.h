@@ -15,7 +15,8 @@
 #include <cstdint>
 
 // The correction D added to (or taken from) W/h for a strip of thickness t; zRef is the impedance
-// that decides which offset applies. Faults in its last step reach the caller's step.
+// that decides which offset applies. Called inside microstripImpedance, whose own trap is armed,
+// a fault abandons the whole correction instead of a single step.
 double thicknessCorrection(double t, double W, double h, double zRef);
 
 // Impedance of a strip of width W and thickness t on a board of thickness h and constant er, or
