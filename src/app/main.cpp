@@ -1,1 +1,44 @@
-int main() { return 0; }
+// KORVAT: the console model shown on the real terminal, and the main menu until Q or Esc.
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/main_menu.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/print_file.h"
+#include "platform/terminal.h"
+
+int main() {
+    // The wide-character curses draws code page 437 through the locale's character set.
+    std::setlocale(LC_ALL, "");
+
+    Console console;
+    std::unique_ptr<Terminal> terminal;
+    try {
+        terminal = std::make_unique<Terminal>(console);
+    } catch (const TerminalUnavailable& e) {
+        std::fprintf(stderr, "korvat: %s\n", e.what());
+        return 1;
+    }
+    SystemClock clock;
+    PrintFile printFile;
+    Devices devices{console, *terminal, clock, printFile};
+
+    try {
+        mainMenu(devices);
+    } catch (const std::exception& e) {
+        terminal->restore();
+        std::fprintf(stderr, "korvat: stopped by an unexpected error: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        terminal->restore();
+        std::fprintf(stderr, "korvat: stopped by an unexpected error\n");
+        return 1;
+    }
+    terminal->restore();
+    return 0;
+}
