@@ -95,7 +95,7 @@ struct DispersionCase {
     double f;
     double effectiveEr;
     double wavelength;
-    int decimalsEr;          // 0: compare to a relative 1e-12
+    int decimalsEr;  // 0: compare to a relative 1e-12
     int decimalsWavelength;
 };
 
@@ -176,7 +176,8 @@ TEST_F(MicrostripTest, NegativeThicknessKeepsTheFirstPassImpedances) {
     EXPECT_NE(trace.faultFlag, 0);
 }
 
-// Degenerate geometry the screens may still pass: every result stays finite and the program goes on.
+// Degenerate geometry the screens may still pass: every result stays finite and the program goes
+// on.
 TEST_F(MicrostripTest, DegenerateGeometryGivesFiniteResults) {
     struct Case {
         const char* what;
@@ -280,7 +281,7 @@ struct DesignCase {
 
 TEST_F(MicrostripTest, SynthesisWidthsOnTheStartUpBoard) {
     const DesignCase cases[] = {
-        {10, 0.935001, 0, 0},  {25, 0.305653, 0, 0},       {50, 0.109742, 49.9989, 4},
+        {10, 0.935001, 0, 0},  {25, 0.305653, 0, 0},        {50, 0.109742, 49.9989, 4},
         {100, 0.022894, 0, 0}, {150, 0.004478, 150.636, 3},
     };
     for (const auto& c : cases) {

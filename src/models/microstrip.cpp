@@ -36,8 +36,8 @@ double wheelerRoot(double U, double er) {
 
 // Wheeler's impedance of a zero-thickness strip of ratio U, given its root term S.
 double wheelerImpedance(double U, double S, double er) {
-    const double inner =
-        checkedResult(checkedDiv(checkedDiv(checkedDiv(32, er) + 56, checkedResult(U * 11)) + S, U) * 4) + 1;
+    const double sum = checkedDiv(checkedDiv(32, er) + 56, checkedResult(U * 11)) + S;
+    const double inner = checkedResult(checkedDiv(sum, U) * 4) + 1;
     return checkedResult(checkedDiv(checkedLog(inner), checkedSqrt(er + 1)) * wheelerFactor);
 }
 
@@ -45,7 +45,8 @@ double wheelerImpedance(double U, double S, double er) {
 // impedance.
 double dispersedEr(double f, double z, double h, double er, double e0) {
     const double G = z * dispersionSlope + dispersionOffset;
-    const double X = checkedResult(checkedDiv(f, checkedResult(z * 1000)) * h * sharedPi * frequencyTermFactor);
+    const double X =
+        checkedResult(checkedDiv(f, checkedResult(z * 1000)) * h * sharedPi * frequencyTermFactor);
     return checkedResult(er - checkedDiv(er - e0, checkedResult(G * square(X)) + 1));
 }
 
@@ -73,7 +74,8 @@ double thicknessCorrection(double t, double W, double h, double zRef) {
         const double fringe = checkedDiv(1, checkedResult((checkedDiv(W, t) + K) * sharedPi));
         const double S2 = checkedResult(square(checkedDiv(t, h)) + square(fringe));
         const double L = checkedLog(checkedDiv(fourE, checkedSqrt(S2)));
-        V = checkedResult(checkedResult(checkedDiv(L, checkedResult(h * sharedPi)) * t) * correctionFactor);
+        V = checkedResult(checkedResult(checkedDiv(L, checkedResult(h * sharedPi)) * t) *
+                          correctionFactor);
     });
     step([&] { D = checkedPow(V, correctionExponent); });
     return D;
@@ -141,8 +143,10 @@ void microstripSynthesis(double f, double z0, double h, double t, double& W, dou
     step([&] { warningCode = 0; });
     step([&] { A = checkedDiv(8, checkedExp(synthesisExponent(z0, er)) - 1); });
     step([&] {
-        const double growth = checkedResult((checkedExp(synthesisExponent(z0, er)) - 1) * (checkedDiv(4, er) + 7));
-        R = checkedSqrt(checkedDiv(growth, 11) + checkedDiv(checkedDiv(1, er) + 1, synthesisDivisor));
+        const double growth =
+            checkedResult((checkedExp(synthesisExponent(z0, er)) - 1) * (checkedDiv(4, er) + 7));
+        R = checkedSqrt(checkedDiv(growth, 11) +
+                        checkedDiv(checkedDiv(1, er) + 1, synthesisDivisor));
     });
     step([&] { r = checkedResult(A * R); });
     step([&] { W = checkedResult(h * r); });

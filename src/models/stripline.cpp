@@ -51,11 +51,13 @@ void striplineAnalysis(double f, double& z0, double h, double t, double W, doubl
         if (checkedDiv(W, checkedResult(2 * h)) < narrowThreshold) {
             const double b = checkedResult(2 * h + t);
             const double shortfall = square(narrowThreshold - checkedDiv(W, b));
-            w = checkedResult(w - checkedDiv(shortfall, checkedResult(1 + 12 * thicknessRatio(h, t))));
+            w = checkedResult(w -
+                              checkedDiv(shortfall, checkedResult(1 + 12 * thicknessRatio(h, t))));
         }
     });
     step([&] {
-        const double capacitance = checkedResult(checkedResult((checkedDiv(F, sharedPi) + w) * checkedSqrt(er)) * x);
+        const double capacitance =
+            checkedResult(checkedResult((checkedDiv(F, sharedPi) + w) * checkedSqrt(er)) * x);
         z0 = checkedResult(checkedDiv(sharedPi, capacitance) * 30);
     });
     step([&] { wavelength = lineWavelength(er, f); });
@@ -73,15 +75,18 @@ void striplineSynthesis(double f, double z0, double h, double t, double& W, doub
     step([&] { F = fringingTerm(x, h, t); });
     step([&] {
         const double product = checkedResult(checkedResult(checkedSqrt(er) * z0) * x);
-        y = checkedResult(checkedResult(checkedDiv(sharedPi, product) * 30) - checkedDiv(F, sharedPi));
+        y = checkedResult(checkedResult(checkedDiv(sharedPi, product) * 30) -
+                          checkedDiv(F, sharedPi));
     });
     // The narrow-strip test looks at the wanted impedance, not at the width as the analysis does.
     step([&] {
         const double tb = thicknessRatio(h, t);
-        const double narrowTest = checkedResult(checkedResult(checkedSqrt(er) * (1 + narrowTestFactor * tb)) * z0);
+        const double narrowTest =
+            checkedResult(checkedResult(checkedSqrt(er) * (1 + narrowTestFactor * tb)) * z0);
         if (narrowTest >= narrowTestLimit) {
             const double A = inversionOffset + 6 * tb;
-            const double radicand = checkedResult(square(A) - checkedResult((1 + 12 * tb) * y)) - narrowThresholdSquared;
+            const double radicand = checkedResult(square(A) - checkedResult((1 + 12 * tb) * y)) -
+                                    narrowThresholdSquared;
             y = checkedResult(A - checkedSqrt(radicand));
         }
     });

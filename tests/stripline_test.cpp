@@ -1,0 +1,269 @@
+#include "models/stripline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/shared_values.h"
+
+namespace {
+
+using stripline_detail::AnalysisTrace;
+using stripline_detail::SynthesisTrace;
+
+// Start-up board and strip.
+constexpr double startEr = 4.8;
+constexpr double startH = 0.0625;
+constexpr double startT = 0.001;
+constexpr double startW = 0.1;
+
+// A value given to n decimals is matched when it rounds to the same n decimals.
+void expectDecimals(double actual, double expected, int decimals, const std::string& what) {
+    EXPECT_NEAR(actual, expected, 0.5 * std::pow(10.0, -decimals)) << what;
+}
+
+void expectRelative(double actual, double expected, const std::string& what) {
+    EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)) << what;
+}
+
+struct Analysis {
+    double z0 = -99;  // the caller's previous values, to see which outputs were written
+    double wavelength = -99;
+    std::int16_t warningCode = -99;
+    AnalysisTrace trace;
+};
+
+Analysis analyse(double f, double h, double t, double W, double er) {
+    Analysis a;
+    stripline_detail::striplineAnalysis(f, a.z0, h, t, W, er, a.wavelength, a.warningCode, a.trace);
+    return a;
+}
+
+struct Synthesis {
+    double W = -99;
+    double wavelength = -99;
+    std::int16_t warningCode = -99;
+    SynthesisTrace trace;
+};
+
+Synthesis design(double f, double z0, double h, double t, double er) {
+    Synthesis s;
+    stripline_detail::striplineSynthesis(f, z0, h, t, s.W, er, s.wavelength, s.warningCode,
+                                         s.trace);
+    return s;
+}
+
+double analysedZ0(double W) { return analyse(1, startH, startT, W, startEr).z0; }
+
+class StriplineTest : public ::testing::Test {
+protected:
+    void SetUp() override { trappedError = 0; }
+};
+
+TEST_F(StriplineTest, StartUpLine) {
+    const Analysis a = analyse(1, startH, startT, startW, startEr);
+    expectRelative(a.trace.x, 1.008, "x");
+    expectRelative(a.trace.F, 1.4270655031468449, "F");
+    expectRelative(a.trace.w, 0.7936507936507937, "w = W/b, b 0.126");
+    expectRelative(a.z0, 34.19875087746034, "Z0");
+    expectRelative(a.wavelength, 5390.969770260283, "wavelength");
+    EXPECT_EQ(a.warningCode, 0);
+    EXPECT_EQ(trappedError, 0);
+}
+
+TEST_F(StriplineTest, NarrowStripIsCorrected) {
+    const Analysis a = analyse(100, 0.03, 0.0014, 0.02, startEr);
+    expectRelative(a.trace.w, 0.3252705209832381, "corrected w");
+    EXPECT_LT(a.trace.w, 0.02 / 0.0614);
+    expectRelative(a.z0, 52.80485411583315, "Z0");
+    expectRelative(a.wavelength, 53.909697702602834, "wavelength");
+}
+
+struct ThicknessCase {
+    const char* what;
+    double h, t, W;
+    std::int16_t warningCode;
+    double z0;  // three decimals; 0: not given
+};
+
+TEST_F(StriplineTest, ThickStripWarning) {
+    const ThicknessCase cases[] = {
+        {"t/b one third", 0.01, 0.01, 0.05, 100, 12.882},
+        {"t/b 0.25 exactly", 0.1875, 0.125, startW, 0, 0},
+        {"t/b just above 0.25", 0.1875, std::nextafter(0.125, 1.0), startW, 100, 0},
+        {"t/b a little above 0.25", 0.1875, 0.126, startW, 100, 0},
+        {"start-up, t/b about 0.0079", startH, startT, startW, 0, 34.199},
+    };
+    for (const auto& c : cases) {
+        const Analysis a = analyse(1, c.h, c.t, c.W, startEr);
+        EXPECT_EQ(a.warningCode, c.warningCode) << c.what;
+        if (c.z0 != 0) expectDecimals(a.z0, c.z0, 3, c.what);
+    }
+}
+
+struct ThresholdCase {
+    const char* what;
+    double h, W;
+    bool corrected;
+};
+
+TEST_F(StriplineTest, NarrowStripThresholdIsTheSinglePrecision035) {
+    const ThresholdCase cases[] = {
+        {"W/(2h) 0.35 as doubles give it", 0.05, 0.035, false},
+        {"W/(2h) 0.349999997, above 0.35 held in single precision", 0.05, 0.0349999997, false},
+        {"W/(2h) 0.349999993, below it", 0.05, 0.0349999993, true},
+        {"W/(2h) 0.333", 0.03, 0.02, true},
+        {"W/(2h) 0.8", startH, startW, false},
+    };
+    for (const auto& c : cases) {
+        const Analysis a = analyse(1, c.h, startT, c.W, startEr);
+        const double widthRatio = c.W / (2 * c.h + startT);
+        if (c.corrected) {
+            EXPECT_LT(a.trace.w, widthRatio) << c.what;
+        } else {
+            EXPECT_EQ(a.trace.w, widthRatio) << c.what;
+        }
+    }
+}
+
+TEST_F(StriplineTest, ZeroWidthStillHasAPositiveImpedance) {
+    const Analysis a = analyse(1, startH, 0.000001, 0, startEr);
+    EXPECT_LT(a.trace.w, 0);
+    expectDecimals(a.z0, 134.931, 3, "Z0");
+    EXPECT_EQ(trappedError, 0);
+}
+
+TEST_F(StriplineTest, WavelengthDependsOnErAndFrequencyOnly) {
+    const double geometries[][3] = {
+        {startH, startT, startW}, {0.03, 0.0014, 0.02}, {0.01, 0.01, 0.05}};
+    for (const auto& g : geometries) {
+        const Analysis a = analyse(1000, g[0], g[1], g[2], startEr);
+        expectDecimals(a.wavelength, 5.391, 3, "analysis at 1000 MHz");
+        const Synthesis s = design(1000, 50, g[0], g[1], startEr);
+        expectDecimals(s.wavelength, 5.391, 3, "synthesis at 1000 MHz");
+    }
+}
+
+TEST_F(StriplineTest, ZeroThicknessHasNoFringingTerm) {
+    const Analysis a = analyse(1, startH, 0, startW, startEr);
+    EXPECT_EQ(a.trace.x, 1);
+    EXPECT_EQ(a.trace.F, 0);
+    EXPECT_TRUE(std::isfinite(a.z0));
+    EXPECT_GT(a.z0, 0);
+    EXPECT_NE(trappedError, 0);  // the logarithm of 0 in the fringing step
+
+    trappedError = 0;
+    const Synthesis s = design(1, 50, startH, 0, startEr);
+    EXPECT_EQ(s.trace.F, 0);
+    EXPECT_TRUE(std::isfinite(s.W));
+    EXPECT_GT(s.W, 0);
+    EXPECT_NE(trappedError, 0);
+}
+
+TEST_F(StriplineTest, FailedStepsKeepTheCallersValues) {
+    struct Case {
+        const char* what;
+        double f, h, t, W, er;
+        bool z0Kept, wavelengthKept, warningKept;
+    };
+    const Case cases[] = {
+        {"no plane spacing", 1, 0, 0, startW, startEr, true, false, true},
+        {"zero dielectric constant", 1, startH, startT, startW, 0, true, true, false},
+        {"zero frequency", 0, startH, startT, startW, startEr, false, true, false},
+    };
+    for (const auto& c : cases) {
+        trappedError = 0;
+        const Analysis a = analyse(c.f, c.h, c.t, c.W, c.er);
+        EXPECT_EQ(a.z0 == -99, c.z0Kept) << c.what;
+        EXPECT_EQ(a.wavelength == -99, c.wavelengthKept) << c.what;
+        EXPECT_EQ(a.warningCode == -99, c.warningKept) << c.what;
+        EXPECT_TRUE(std::isfinite(a.z0) && std::isfinite(a.wavelength)) << c.what;
+        EXPECT_NE(trappedError, 0) << c.what;
+    }
+}
+
+TEST_F(StriplineTest, SynthesisReferenceWidths) {
+    struct Case {
+        double z0, y, W;
+    };
+    const Case cases[] = {
+        {50, 0.399283264969792, 0.05030969138619379},    // no inversion
+        {75, 0.15094860131919619, 0.01901952376621872},  // narrow-strip inversion
+    };
+    for (const auto& c : cases) {
+        const std::string at = "Z0 " + std::to_string(c.z0);
+        const Synthesis s = design(1, c.z0, startH, startT, startEr);
+        expectRelative(s.trace.y, c.y, at);
+        expectRelative(s.W, c.W, at);
+        expectRelative(s.wavelength, 5390.969770260283, at);
+        EXPECT_EQ(s.warningCode, 0) << at;
+    }
+}
+
+struct DesignCase {
+    double z0;
+    double W;  // six decimals
+    std::int16_t warningCode;
+    double analysedZ0;  // three decimals; 0: not checked
+};
+
+TEST_F(StriplineTest, SynthesisOnTheStartUpBoard) {
+    const DesignCase cases[] = {
+        {50, 0.050310, 0, 50.000},
+        {75, 0.019020, 0, 75.000},
+        {100, 0.006683, 0, 0},
+        {124.5, 0.000029, 0, 0},
+        {124.7, 0, 103, 0},
+        {150, 0, 103, 0},
+        {200, 0, 103, 0},
+        // No inversion here, but W/(2h) 0.346 is corrected by the analysis.
+        {53.5, 0.043274, 0, 53.503},
+    };
+    for (const auto& c : cases) {
+        const std::string at = "Z0 " + std::to_string(c.z0);
+        const Synthesis s = design(1, c.z0, startH, startT, startEr);
+        expectDecimals(s.W, c.W, 6, at);
+        EXPECT_EQ(s.warningCode, c.warningCode) << at;
+        expectDecimals(s.wavelength, 5390.970, 3, at);
+        if (c.warningCode == 0) {
+            EXPECT_GT(s.W, 0) << at;
+        }
+        if (c.analysedZ0 != 0) expectDecimals(analysedZ0(s.W), c.analysedZ0, 3, at + " analysed");
+    }
+    EXPECT_EQ(trappedError, 0);
+}
+
+TEST_F(StriplineTest, SynthesisInversionSwitchesAtExactly120) {
+    // On the start-up board sqrt(Er) (1 + 2.3 t/b) Z0 is exactly 120 at this Z0; the next double
+    // below stays under it.
+    const double atThreshold = 53.790368099220728;
+    const double below = std::nextafter(atThreshold, 0.0);
+    const Synthesis inverted = design(1, atThreshold, startH, startT, startEr);
+    const Synthesis plain = design(1, below, startH, startT, startEr);
+    // Both widths are narrow for the analysis; only the inverted one survives its correction.
+    expectDecimals(analysedZ0(inverted.W), atThreshold, 4, "inverted");
+    EXPECT_GT(analysedZ0(plain.W) - below, 0.001);
+    EXPECT_GT(inverted.W - plain.W, 0.00001);
+}
+
+TEST_F(StriplineTest, SynthesisZeroImpedanceGivesNoWidth) {
+    const Synthesis s = design(1, 0, startH, startT, startEr);
+    EXPECT_EQ(s.trace.y, 0);
+    EXPECT_EQ(s.W, 0);
+    EXPECT_EQ(s.warningCode, 103);
+    expectDecimals(s.wavelength, 5390.970, 3, "wavelength");
+    EXPECT_NE(trappedError, 0);  // the division in the width-ratio step
+}
+
+TEST_F(StriplineTest, SynthesisResetsTheWarning) {
+    Synthesis s;
+    striplineSynthesis(1, 150, startH, startT, s.W, startEr, s.wavelength, s.warningCode);
+    ASSERT_EQ(s.warningCode, 103);
+    striplineSynthesis(1, 50, startH, startT, s.W, startEr, s.wavelength, s.warningCode);
+    EXPECT_EQ(s.warningCode, 0);
+    EXPECT_GT(s.W, 0);
+}
+
+}  // namespace
