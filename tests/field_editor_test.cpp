@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -382,5 +384,63 @@ TEST(FieldEditor, EntryBlanksTheWholeField) {
     EXPECT_EQ(run.fieldCells(), "9       ");
     EXPECT_EQ(run.console.cell(defaultRow, 17).bg, run.console.background());
 }
+
+// Hands out random keys, every byte and every scan code, and checks the field between keys.
+class RandomKeyboard : public Keyboard {
+public:
+    RandomKeyboard(const EditRun& run, const std::string& text, int keys)
+        : run_(run), text_(text), left_(keys) {}
+
+    Key waitKey() override {
+        const int width = std::max(0, run_.last - run_.first + 1);
+        EXPECT_LE(text_.size(), static_cast<std::size_t>(width));
+        EXPECT_EQ(run_.console.cursorRow(), run_.row);
+        EXPECT_GE(run_.console.cursorColumn(), run_.first);
+        EXPECT_LE(run_.console.cursorColumn(), std::max(run_.first, run_.last));
+        if (left_-- == 0) throw EndOfScript{};
+        std::uint8_t code;
+        do {
+            code = static_cast<std::uint8_t>(random_() % 256);
+        } while (code == keyEnter || code == keyEsc || code == scan::up || code == scan::down ||
+                 code == scan::f9 || code == scan::f10);  // stay in the field
+        return random_() % 3 == 0 ? Key::extended(code) : Key::character(code);
+    }
+
+private:
+    const EditRun& run_;
+    const std::string& text_;
+    int left_;
+    std::mt19937 random_{12345};
+};
+
+struct FieldPlace {
+    int row, first, last;
+};
+
+class AnyKeySequence : public testing::TestWithParam<FieldPlace> {};
+
+TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
+    EditRun run;
+    run.row = GetParam().row;
+    run.first = GetParam().first;
+    run.last = GetParam().last;
+    run.text = "0.0625";
+    for (int r = 1; r <= consoleRows; ++r) {
+        run.console.locate(r, 1);
+        run.console.print(std::string(consoleColumns, backdrop));
+    }
+    run.console.locate(run.row, 1);
+    RandomKeyboard keyboard(run, run.text, 5000);
+    EXPECT_THROW(editField(run.console, keyboard, run.text, run.outcome, run.first, run.last, 1,
+                           run.mode),
+                 EndOfScript);
+    EXPECT_EQ(run.strayCells(), 0);
+    EXPECT_TRUE(run.mode == editModeInsert || run.mode == editModeOverwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnyKeySequence,
+                         testing::Values(FieldPlace{6, 40, 49}, FieldPlace{6, 40, 40},
+                                         FieldPlace{24, 75, 80}, FieldPlace{25, 1, 80},
+                                         FieldPlace{6, 40, 39}));  // no columns at all
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <sys/resource.h>
 
