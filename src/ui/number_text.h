@@ -1,0 +1,35 @@
+#pragma once
+// Numbers as text: the one form in which the system writes a double, the rules by which it reads
+// one back from any text, and the rounding with which the screens show a value.
+//
+//   numberToText(7)            -> " 7"        numberToText(-0.25)   -> "-.25"
+//   numberToText(1.0 / 3)      -> " .333333333333333"
+//   numberToText(1.5e-15)      -> " 1.5D-15"  numberToText(1e100)   -> " 1D+100"
+//
+//   textToNumber("  3.25")     -> 3.25        textToNumber("1 000") -> 1000
+//   textToNumber("&HFFFF")     -> -1          textToNumber("12abc") -> 12
+//   textToNumber("1e400")      -> fault 6     textToNumber("1.5%")  -> fault 13
+//
+//   roundForDisplay(" 50.1236", 3)  -> "50.124"    roundForDisplay(" 50.1235", 3) -> "50.123"
+//   roundForDisplay("-3.14159", 3)  -> "3.142"     roundForDisplay(" .00005", 4)  -> "0.00005"
+//   roundForDisplay("-.00001", 3)   -> "-.00001"   roundForDisplay(" 1D-20", 4)   -> "1D-20"
+
+#include <string>
+#include <string_view>
+
+// The sign position (" " or "-") and at most 15 significant digits: the exact value is rounded
+// half up to 16 digits, and those to 15. Fixed notation while at most 15 digits stand on either
+// side of the point, otherwise d.dddD+xx. Zero of either sign is " 0". Never fails.
+std::string numberToText(double value);
+
+// Reads a decimal, "&H" hexadecimal or "&O"/"&" octal number from the start of `text`; blanks
+// inside a decimal number are ignored and reading stops quietly at the first character that
+// does not fit. Text without a number gives 0. Raises RuntimeFault 6 when the value is too large
+// for a double and 13 when a type marker after the number does not fit it.
+double textToNumber(std::string_view text);
+
+// Replaces `text` by its value rounded to `decimals` places (a remainder of exactly one half is
+// not rounded up), without blanks or sign, with "0" before the point of values between 0 and 1.
+// A nonzero value that would show as 0 is shown in full with its sign instead. Every step runs
+// under the program-wide trap: a fault is recorded in trappedError and the next step goes on.
+void roundForDisplay(std::string& text, int decimals);
