@@ -1,0 +1,194 @@
+#include "screens/calculator.h"
+
+#include <cmath>
+
+#include "app/trap.h"
+#include "report/report.h"
+#include "ui/field_editor.h"
+#include "ui/number_text.h"
+#include "ui/screen_frame.h"
+
+namespace {
+
+constexpr int editWidth = 20;
+constexpr int fieldLastColumn = 58;  // the editor's last column on every screen
+const std::string rowOfBlanks(79, ' ');
+
+int fieldRow(int index) { return baseRow + index; }
+int fieldColumn(const Field& field) { return baseColumn + field.columnOffset; }
+
+// Step R: a field at rest, without its tail.
+std::string drawFieldAtRest(Console& console, const DesignValues& values, const Field& field,
+                            int row, std::string_view label) {
+    console.locate(row, fieldColumn(field));
+    std::string text = displayText(values.*field.value, field.decimals);
+    console.print(label);
+    console.print(text);
+    console.lineEnd();
+    return text;
+}
+
+bool exitRuleApplies(const ExitRule& rule, double value) {
+    switch (rule.kind) {
+        case ExitRule::Kind::none: return false;
+        case ExitRule::Kind::zero: return value == 0.0;
+        case ExitRule::Kind::magnitudeBelow: return std::fabs(value) < rule.threshold;
+        case ExitRule::Kind::valueBelow: return value < rule.threshold;
+    }
+    return false;
+}
+
+// F6: the exit rule. A text that cannot be read at all (a type marker that does not fit, an
+// overflow) would otherwise leave 0 in the field; the field keeps its value instead.
+void applyExitRule(const Field& field, std::string& text, const std::string& textBeforeEdit) {
+    double value = 0.0;
+    try {
+        value = textToNumber(text);
+    } catch (const RuntimeFault&) {
+        text = textBeforeEdit;
+        step([&] { value = textToNumber(text); });
+    }
+    if (exitRuleApplies(field.exitRule, value)) text = std::string(field.exitRule.replacement);
+}
+
+void writeTail(Console& console, const Field& field) {
+    const int row = console.cursorRow();
+    if (field.tailStartsAtNextZone) console.nextZone();
+    console.print(std::string(static_cast<std::size_t>(field.tailBlanks), ' '));
+    // A long typed text reaches further than the tail does; blank what is left of it.
+    const int column = console.cursorColumn();
+    if (console.cursorRow() == row && column <= fieldLastColumn)
+        console.print(std::string(static_cast<std::size_t>(fieldLastColumn - column + 1), ' '));
+}
+
+Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& calculator,
+                     int index) {
+    Console& console = devices.console;
+    const Field& field = calculator.fields[static_cast<std::size_t>(index)];
+    const int row = fieldRow(index);
+    const int column = fieldColumn(field);
+
+    showFieldHelp(console, field.helpIndex, calculator.title);  // F1
+    clearRow(console, row);                                     // F2
+    console.locate(row, column);                                // F3
+    console.print(field.labelWhileEditing);
+    std::string text = displayText(values.*field.value, field.decimals);  // F4
+    const std::string textBeforeEdit = text;
+    Outcome outcome = Outcome::None;
+    std::int16_t editMode = 8;
+    const int cursorColumn = console.cursorColumn();
+    editField(console, devices.keyboard, text, outcome, cursorColumn + 1, cursorColumn + editWidth,
+              1, editMode);  // F5
+
+    applyExitRule(field, text, textBeforeEdit);  // F6
+    roundForDisplay(text, field.decimals);       // F7
+    console.locate(row, column);
+    console.print(field.labelAtRest);
+    console.print(text);
+    writeTail(console, field);
+    console.lineEnd();
+    step([&] { values.*field.value = textToNumber(text); });  // F8
+    return outcome;
+}
+
+}  // namespace
+
+std::string displayText(double value, int decimals) {
+    std::string text = numberToText(value);
+    roundForDisplay(text, decimals);
+    return text;
+}
+
+std::string centimetresFromText(const std::string& inchText, int decimals) {
+    std::string text = inchText;
+    step([&] { text = numberToText(checkedResult(textToNumber(inchText) * inchesToCentimetres)); });
+    roundForDisplay(text, decimals);
+    return text;
+}
+
+void writeResultsHeading(Console& console, int row) {
+    console.locate(row, baseColumn);
+    console.setColor(15, 1);
+    console.print("Calculated Values:");
+    console.lineEnd();
+    console.setColor(7, 1);
+}
+
+void writeResultLine(Console& console, int row, int column, std::string_view label,
+                     std::string_view text, std::string_view tail) {
+    console.locate(row, column);
+    console.print(label);
+    console.print(text);
+    console.print(tail);
+    console.lineEnd();
+}
+
+void writeWavelengthLines(Console& console, int row, const std::string& inches,
+                          const std::string& centimetres) {
+    writeResultLine(console, row, baseColumn, "   Lamda = ", inches, " inches" + std::string(23, ' '));
+    writeResultLine(console, row + 1, baseColumn, std::string(11, ' '), centimetres,
+                    " cm" + std::string(27, ' '));
+}
+
+void writeDesignedWidthLines(Console& console, const std::string& inches,
+                             const std::string& centimetres) {
+    console.locateRow(15);
+    console.print(rowOfBlanks);
+    writeResultLine(console, 15, 18, "Line Width = ", inches, " inches");
+    console.locateRow(16);
+    console.print(rowOfBlanks);
+    writeResultLine(console, 16, baseColumn, std::string(11, ' '), centimetres, " cm");
+}
+
+void clearRow(Console& console, int row) {
+    console.locate(row, 1);
+    console.print(rowOfBlanks);
+    console.lineEnd();
+}
+
+void writeWarningWord(Console& console) {
+    console.setColor(31, 1);
+    console.print("   WARNING:  ");
+    console.setColor(7, 1);
+}
+
+void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator) {
+    Console& console = devices.console;
+
+    // E1-E4
+    console.setColor(7, 1);
+    console.cls();
+    if (calculator.raisesThinDielectric && values.dielectricThickness < singleThousandth)
+        values.dielectricThickness = singleThousandth;
+    showFieldHelp(console, calculator.entryHelpIndex, calculator.title);
+    for (int index = 0; index < 5; ++index) {
+        const Field& field = calculator.fields[static_cast<std::size_t>(index)];
+        if (index == 0) values.*field.value = std::fabs(values.*field.value);
+        const std::string text =
+            drawFieldAtRest(console, values, field, fieldRow(index), field.labelAtEntry);
+        if (index == 0) step([&] { values.*field.value = textToNumber(text); });
+    }
+    int index = 0;
+    Outcome outcome = Outcome::None;
+    ScreenResults results;
+
+    for (;;) {
+        switch (outcome) {  // P1
+            case Outcome::Esc:
+                console.cls();
+                return;
+            case Outcome::Up: --index; break;
+            case Outcome::Down:
+            case Outcome::Enter: ++index; break;
+            default: break;
+        }
+        showKeyLegend(console, baseColumn);                   // P2
+        calculator.recalculate(values, results);              // P3
+        calculator.showResults(console, values, results);     // P4-P6
+        if (outcome == Outcome::F10)                          // P7
+            appendReport(devices, calculator.title, results.warningCode);
+        if (index > 4) index = 0;                             // P8
+        if (index < 0) index = 4;
+        outcome = editOneField(devices, values, calculator, index);  // P9
+    }
+}

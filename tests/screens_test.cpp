@@ -1,0 +1,462 @@
+#include "screens/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/screen_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One calculator visit on the console model, driven by scripted keys.
+struct ScreenRig : ::testing::Test {
+    fs::path directory;
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock{ClockReading{10, 21, 2001, 14, 3, 7, 62}};
+    PrintFile printFile;
+    Devices devices{console, keyboard, clock, printFile};
+    DesignValues values;
+
+    ScreenRig()
+        : directory(fs::temp_directory_path() /
+                    ("korvat-screens-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+          printFile(directory) {
+        fs::create_directories(directory);
+    }
+    ~ScreenRig() override { fs::remove_all(directory); }
+
+    using Screen = void (*)(Devices&, DesignValues&);
+
+    // Runs the screen until the keys run out (it is then waiting in a field); true when it returned.
+    bool run(Screen screen) {
+        try {
+            screen(devices, values);
+            return true;
+        } catch (const EndOfScript&) {
+            return false;
+        }
+    }
+    // Types a value over the current field and leaves it with Enter.
+    void enter(std::string_view text) {
+        keyboard.type(text);
+        keyboard.push(Key::character(keyEnter));
+    }
+    void down(int times) {
+        for (int i = 0; i < times; ++i) keyboard.press(scan::down);
+    }
+    std::string row(int r) const { return rowText(console, r); }
+    std::vector<std::string> reportLines() const {
+        std::ifstream in(directory / "korvat.prn", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::vector<std::string> lines;
+        std::string text = all.str(), line;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+};
+
+std::string at(int column, std::string_view text) { return std::string(column - 1, ' ') + std::string(text); }
+
+using AnalyzeMicrostrip = ScreenRig;
+
+TEST_F(AnalyzeMicrostrip, FirstPassFromTheStartUpValues) {
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(1), at(30, " Analyze Microstrip"));
+    EXPECT_EQ(row(3), " *" + std::string(14, ' ') + "The Width of the Microstrip Conductor (inches)" +
+                          std::string(16, ' ') + "*");
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1");
+    EXPECT_EQ(row(7), at(34, "Er = 4.8"));
+    EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.0625"));
+    EXPECT_EQ(row(9), at(16, " Conductor Thickness = 0.001"));
+    EXPECT_EQ(row(10), at(15, " Operating Freq (MHz) = 1"));
+    EXPECT_EQ(row(13), at(20, "Calculated Values:"));
+    EXPECT_EQ(row(15), at(20, "      Z0 = 52.7444"));
+    EXPECT_EQ(row(16), at(16, "Effective Er = 3.533"));
+    EXPECT_EQ(row(17), at(20, "   Lamda = 6283.885 inches"));
+    EXPECT_EQ(row(18), at(31, "15961.068 cm"));
+    EXPECT_EQ(row(20), "");
+    EXPECT_EQ(row(21), "");
+    EXPECT_EQ(row(23), at(20, "Press F9 to Calc and Stay on the Same Line"));
+    EXPECT_EQ(row(24), at(20, "Press F10 to Save These Results to a File"));
+    EXPECT_EQ(row(25), at(20, "Press Esc to Exit to the Main Menu"));
+    EXPECT_EQ(console.cell(13, 20).fg, 15);
+    EXPECT_EQ(console.cell(15, 31).fg, 7);
+    EXPECT_EQ(console.cell(15, 31).bg, 1);
+    EXPECT_EQ(console.cursorRow(), 6);
+    EXPECT_EQ(console.cursorColumn(), 39);  // the editor is waiting at the start of field 0
+    EXPECT_DOUBLE_EQ(values.z0, 52.74435713926035);
+}
+
+TEST_F(AnalyzeMicrostrip, LeavingAFieldRedrawsItAtRestWithItsTail) {
+    enter("0.05");
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(6), at(25, " Line width = 0.05"));
+    EXPECT_EQ(row(7), at(34, "Er =") + " 4.8");  // now editing Er
+    EXPECT_DOUBLE_EQ(values.lineWidth, 0.05);
+    EXPECT_EQ(console.cell(7, 39).bg, 1);
+}
+
+TEST_F(AnalyzeMicrostrip, ZeroWidthBecomesTheSmallestAndWarns) {
+    enter("0");
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.lineWidth, 0.0001);
+    EXPECT_EQ(row(6), at(25, " Line width = 0.0001"));
+    EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
+    EXPECT_EQ(row(21), "             for the width and/or thicknesses");
+    EXPECT_EQ(console.cell(20, 4).fg, 31);
+    EXPECT_EQ(console.cell(20, 14).fg, 7);
+}
+
+struct ThresholdCase {
+    int field;
+    const char* typed;
+    double stored;
+    bool warning;
+};
+
+class AnalyzeMicrostripThresholds : public ScreenRig, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(AnalyzeMicrostripThresholds, ExitRulesAndWarning) {
+    const ThresholdCase& k = GetParam();
+    down(k.field);
+    enter(k.typed);
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    const double DesignValues::*member[] = {&DesignValues::lineWidth, &DesignValues::er,
+                                            &DesignValues::dielectricThickness,
+                                            &DesignValues::conductorThickness, &DesignValues::frequency};
+    EXPECT_DOUBLE_EQ(values.*member[k.field], k.stored);
+    EXPECT_EQ(row(20).empty(), !k.warning) << row(20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalyzeMicrostripThresholds,
+    ::testing::Values(ThresholdCase{0, "0.0001", 0.0001, true}, ThresholdCase{0, "0.00009", 0.0001, true},
+                      ThresholdCase{0, "0.001", 0.001, true}, ThresholdCase{0, "0.0011", 0.0011, false},
+                      ThresholdCase{0, "-5", 5, false}, ThresholdCase{1, "0", 0.000001, false},
+                      ThresholdCase{2, "0", 0.000001, true}, ThresholdCase{2, "0.001", 0.001, true},
+                      ThresholdCase{3, "0", 0.000001, true}, ThresholdCase{3, "0.0001", 0.0001, false},
+                      ThresholdCase{3, "0.00009", 0.0001, false}, ThresholdCase{4, "0", 0.000001, false},
+                      ThresholdCase{1, "abc", 0.000001, false}));
+
+TEST_F(AnalyzeMicrostrip, SharedConductorBelowATenThousandthWarns) {
+    values.conductorThickness = 0.00009;  // fields 1 to 4 are not rounded at entry
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(9), at(16, " Conductor Thickness = 0.0001"));
+    EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
+}
+
+TEST_F(AnalyzeMicrostrip, UnreadableTextKeepsTheFieldsValue) {
+    down(1);
+    enter("1.5%");
+    down(1);
+    enter("1e400");
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.er, 4.8);
+    EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.0625);
+    EXPECT_EQ(row(7), at(34, "Er = 4.8"));
+    EXPECT_EQ(row(15), at(20, "      Z0 = 52.7444"));
+}
+
+TEST_F(AnalyzeMicrostrip, LongTypedTextLeavesNoTraceBehindTheRoundedValue) {
+    down(2);
+    enter("0.06250000000000000");
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.0625"));
+}
+
+TEST_F(AnalyzeMicrostrip, FieldIndexWrapsBothWays) {
+    keyboard.press(scan::up);
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(10), at(15, " Operating Freq (MHz) =") + " 1");
+    EXPECT_EQ(textAt(console, 3, 25, 30), "The Operating Frequency in MHz");
+    keyboard.press(scan::down);
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+}
+
+TEST_F(AnalyzeMicrostrip, EnterOnTheLastFieldGoesBackToTheFirst) {
+    down(4);
+    keyboard.push(Key::character(keyEnter));
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1");
+}
+
+TEST_F(AnalyzeMicrostrip, EscStoresTheTypedValueAndReturns) {
+    down(1);
+    keyboard.type("3.2");
+    keyboard.push(Key::character(keyEsc));
+    EXPECT_TRUE(run(analyzeMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.er, 3.2);
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(row(15), "");
+}
+
+TEST_F(AnalyzeMicrostrip, NegativeWidthAtEntryIsShownAndStoredAsItsRoundedMagnitude) {
+    values.lineWidth = -0.123456;
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.lineWidth, 0.1235);
+}
+
+TEST_F(AnalyzeMicrostrip, F9RecalculatesAndStays) {
+    keyboard.type("0.05");
+    keyboard.press(scan::f9);
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.05");
+    EXPECT_NE(row(15), at(20, "      Z0 = 52.7444"));
+}
+
+TEST_F(AnalyzeMicrostrip, F10AppendsNineteenRowsAndShowsTheNotice) {
+    keyboard.press(scan::f10);
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(console.activePage(), 1);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(analyzeMicrostripScreen));  // a fresh visit: the file keeps its block
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 4u + 1 + 15 + 3);
+    EXPECT_EQ(lines[0], "Veltrona Transmission Line Design");
+    EXPECT_EQ(lines[1], "10-21-2001");
+    EXPECT_EQ(lines[2], "14:03:08");
+    EXPECT_EQ(lines[4], at(30, " Analyze Microstrip"));
+    EXPECT_EQ(lines[6], at(25, " Line width = 0.1"));
+    EXPECT_EQ(lines[18], at(31, "15961.068 cm"));
+    EXPECT_EQ(lines[19], "");  // row 19
+    EXPECT_EQ(lines[21], std::string(46, '='));
+}
+
+TEST_F(AnalyzeMicrostrip, ReportWithTheWarningHoldsBothWarningLines) {
+    keyboard.type("0");
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(console.activePage(), 0);
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);
+    EXPECT_EQ(lines[21], "             for the width and/or thicknesses");
+}
+
+using DesignMicrostrip = ScreenRig;
+
+TEST_F(DesignMicrostrip, FirstPassFromTheStartUpValues) {
+    EXPECT_FALSE(run(designMicrostripScreen));
+    EXPECT_EQ(row(1), at(30, " Design Microstrip"));
+    EXPECT_EQ(textAt(console, 3, 27, 26), "The Desired Line Impedance");
+    EXPECT_EQ(row(6), at(33, " Z0 =") + " 50");
+    EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.0625"));
+    EXPECT_EQ(row(15), at(18, "Line Width = 0.1097 inches"));
+    EXPECT_EQ(row(16), at(31, "0.2787 cm"));
+    EXPECT_EQ(row(17), at(16, "Effective Er = 3.559"));
+    EXPECT_EQ(row(18), at(20, "   Lamda = 6260.582 inches"));
+    EXPECT_EQ(row(19), at(31, "15901.878 cm"));
+    EXPECT_EQ(row(21), "");
+    EXPECT_NEAR(values.lineWidth, 0.109742, 5e-7);
+}
+
+struct DesignCase {
+    const char* z0;
+    const char* width;
+    bool tooHigh;
+};
+
+class DesignMicrostripImpedances : public ScreenRig, public ::testing::WithParamInterface<DesignCase> {};
+
+TEST_P(DesignMicrostripImpedances, WidthOrTooHigh) {
+    enter(GetParam().z0);
+    EXPECT_FALSE(run(designMicrostripScreen));
+    if (GetParam().tooHigh) {
+        EXPECT_EQ(row(15), at(18, "Line Width = ? inches"));
+        EXPECT_EQ(row(16), at(31, "? cm"));
+        EXPECT_EQ(row(17), at(16, "Effective Er = ?"));
+        EXPECT_EQ(row(19), at(31, "? cm"));
+        EXPECT_EQ(row(21), "   WARNING:  Specified Z0 is Too High");
+        EXPECT_EQ(console.cell(21, 4).fg, 31);
+    } else {
+        EXPECT_EQ(row(15), at(18, "Line Width = ") + GetParam().width + " inches");
+        EXPECT_EQ(row(21), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
+                         ::testing::Values(DesignCase{"172", "0.0019", false},
+                                           DesignCase{"174", "", true},
+                                           DesignCase{"100", "0.0229", false},
+                                           DesignCase{"100000", "", true}));
+
+TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
+    down(3);
+    enter("0.05");
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(designMicrostripScreen));
+    EXPECT_EQ(row(21), "   WARNING:  Specified Z0 is Too High");
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);  // rows 1 and 5 to 21
+    EXPECT_EQ(lines[21], "   WARNING:  Specified Z0 is Too High");
+}
+
+TEST_F(DesignMicrostrip, ReportWithoutWarningHoldsTheCentimetreWavelength) {
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(designMicrostripScreen));
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 4u + 1 + 15 + 3);  // rows 1 and 5 to 19
+    EXPECT_EQ(lines[19], at(31, "15901.878 cm"));
+}
+
+TEST_F(DesignMicrostrip, ExitRulesForImpedanceAndDielectric) {
+    enter("-3");
+    down(1);
+    enter("0.0004");
+    EXPECT_FALSE(run(designMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.z0, 0.001);
+    EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.001);
+    EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.001"));
+}
+
+TEST_F(DesignMicrostrip, ThinDielectricIsRaisedAtEntry) {
+    values.dielectricThickness = 0.0005;
+    EXPECT_FALSE(run(designMicrostripScreen));
+    EXPECT_DOUBLE_EQ(values.dielectricThickness, static_cast<double>(0.001f));
+    EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.001"));
+}
+
+TEST_F(DesignMicrostrip, DesignedWidthAnalysesBackToTheWantedImpedance) {
+    keyboard.push(Key::character(keyEsc));
+    EXPECT_TRUE(run(designMicrostripScreen));
+    EXPECT_FALSE(run(analyzeMicrostripScreen));
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1097");
+    EXPECT_EQ(row(15), at(20, "      Z0 = 50.0101"));
+}
+
+using AnalyzeStripline = ScreenRig;
+
+TEST_F(AnalyzeStripline, FirstPassFromTheStartUpValues) {
+    EXPECT_FALSE(run(analyzeStriplineScreen));
+    EXPECT_EQ(row(1), at(30, " Analyze Stripline"));
+    EXPECT_EQ(textAt(console, 3, 18, 45), "The Width of the Stripline Conductor (Inches)");
+    EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.0625"));
+    EXPECT_EQ(row(13), "");
+    EXPECT_EQ(row(14), at(20, "Calculated Values:"));
+    EXPECT_EQ(row(16), at(20, "      Z0 = 34.199"));
+    EXPECT_EQ(row(17), at(20, "   Lamda = 5390.97 inches"));
+    EXPECT_EQ(row(18), at(31, "13693.064 cm"));
+    EXPECT_EQ(row(20), "");
+}
+
+TEST_F(AnalyzeStripline, ZeroWidthIsKept) {
+    enter("0");
+    EXPECT_FALSE(run(analyzeStriplineScreen));
+    EXPECT_EQ(values.lineWidth, 0.0);
+    EXPECT_EQ(row(16), at(20, "      Z0 = 124.639"));
+}
+
+TEST_F(AnalyzeStripline, ThickConductorWarnsAndReportsTwentyOneRows) {
+    down(2);
+    enter("0.01");
+    enter("0.01");
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(analyzeStriplineScreen));
+    EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.01"));
+    EXPECT_EQ(row(16), at(20, "      Z0 = 7.367"));
+    EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
+    EXPECT_EQ(row(21), "             for the dielectric and/or conductor thickness.");
+    ASSERT_EQ(reportLines().size(), 4u + 1 + 17 + 3);
+}
+
+TEST_F(AnalyzeStripline, ReportWithoutWarningEndsWithRowEighteen) {
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(analyzeStriplineScreen));
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), 4u + 1 + 14 + 3);
+    EXPECT_EQ(lines[18], at(31, "13693.064 cm"));
+}
+
+using DesignStripline = ScreenRig;
+
+TEST_F(DesignStripline, FirstPassFromTheStartUpValues) {
+    EXPECT_FALSE(run(designStriplineScreen));
+    EXPECT_EQ(row(1), at(31, " Design Stripline"));
+    EXPECT_EQ(row(6), at(33, " Z0 =") + " 50");
+    EXPECT_EQ(row(15), at(18, "Line Width = 0.0503 inches"));
+    EXPECT_EQ(row(16), at(31, "0.1278 cm"));
+    EXPECT_EQ(row(17), at(20, "   Lamda = 5390.97 inches"));
+    EXPECT_EQ(row(18), at(31, "13693.064 cm"));
+    EXPECT_NEAR(values.lineWidth, 0.0503097, 5e-8);
+}
+
+struct StriplineDesignCase {
+    const char* z0;
+    const char* width;
+    const char* centimetres;
+};
+
+class DesignStriplineImpedances : public ScreenRig,
+                                  public ::testing::WithParamInterface<StriplineDesignCase> {};
+
+TEST_P(DesignStriplineImpedances, WidthAndCentimetres) {
+    enter(GetParam().z0);
+    EXPECT_FALSE(run(designStriplineScreen));
+    EXPECT_EQ(row(15), at(18, "Line Width = ") + GetParam().width + " inches");
+    EXPECT_EQ(row(16), at(31, GetParam().centimetres) + " cm");
+    if (std::string(GetParam().width) == "?") {
+        EXPECT_EQ(row(17), at(20, "   Lamda = ? inches"));
+        EXPECT_EQ(row(20), "   WARNING:  Specified Z0 is Too High");
+        EXPECT_EQ(values.lineWidth, 0.0);
+    } else {
+        EXPECT_EQ(row(20), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesignStriplineImpedances,
+                         ::testing::Values(StriplineDesignCase{"75", "0.019", "0.0483"},
+                                           StriplineDesignCase{"100", "0.0067", "0.017"},
+                                           StriplineDesignCase{"150", "?", "?"},
+                                           StriplineDesignCase{"0", "?", "?"}));
+
+TEST_F(DesignStripline, ReportsEndWithRowEighteenOrTwenty) {
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    enter("150");
+    keyboard.press(scan::up);
+    keyboard.press(scan::f10);
+    keyboard.push(Key::character(' '));
+    EXPECT_FALSE(run(designStriplineScreen));
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_EQ(lines.size(), (4u + 1 + 14 + 3) + (4u + 1 + 16 + 3));
+    EXPECT_EQ(lines[18], at(31, "13693.064 cm"));
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(lines[lines.size() - 4], "   WARNING:  Specified Z0 is Too High");
+}
+
+TEST_F(DesignStripline, ThinDielectricIsRaisedAndExitRuleKeepsItAboveAThousandth) {
+    values.dielectricThickness = 0.0005;
+    EXPECT_FALSE(run(designStriplineScreen));
+    EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.001"));
+    down(2);
+    enter("0.0004");
+    EXPECT_FALSE(run(designStriplineScreen));
+    EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.001);
+}
+
+TEST_F(DesignStripline, DesignedWidthCarriesToTheAnalysis) {
+    keyboard.push(Key::character(keyEsc));
+    EXPECT_TRUE(run(designStriplineScreen));
+    EXPECT_FALSE(run(analyzeStriplineScreen));
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.0503");
+    EXPECT_EQ(row(16), at(20, "      Z0 = 50.005"));
+}
+
+}  // namespace
