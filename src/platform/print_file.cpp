@@ -26,11 +26,19 @@ void PrintFile::writeLine(std::string_view bytes) {
     if (fd_ < 0) raiseFault(fault::badFileMode);
     std::string line(bytes);
     line += "\r\n";
+    const off_t sizeBefore = ::lseek(fd_, 0, SEEK_END);
     std::size_t done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) raiseFault(fault::diskFull);
+        if (n <= 0) {
+            // A line cut off by a full disk is taken back, so the file ends on a whole line.
+            if (done > 0 && sizeBefore >= 0) {
+                const int ignored = ::ftruncate(fd_, sizeBefore);  // nothing more to do if it fails
+                (void)ignored;
+            }
+            raiseFault(fault::diskFull);
+        }
         done += static_cast<std::size_t>(n);
     }
 }
