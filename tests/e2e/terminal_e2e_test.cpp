@@ -100,9 +100,8 @@ TEST(Terminal, UnusableTerminalTypesEndWithOneLineAndStatusOne) {
                          " 2>errors; echo EXIT=$?; wc -l <errors; cat errors" +
                          std::string(holdPane));
         ASSERT_TRUE(tmux.started());
-        ASSERT_TRUE(tmux.waitFor("EXIT=1"));
-        const std::string screen = tmux.screen();
-        EXPECT_NE(screen.find("EXIT=1\n1\nkorvat: "), std::string::npos) << screen;
+        // The status, then the count of lines on standard error, then the line itself.
+        EXPECT_TRUE(tmux.waitFor("EXIT=1\n1\nkorvat: "));
     }
 }
 
