@@ -1,0 +1,455 @@
+#include "ui/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/trap.h"
+
+namespace {
+
+struct WriteCase {
+    double value;
+    const char* text;
+};
+
+void expectWritten(const std::vector<WriteCase>& cases) {
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.value);
+        EXPECT_EQ(numberToText(c.value), c.text);
+    }
+}
+
+TEST(NumberTextWrite, Examples) {
+    expectWritten({
+        {7, " 7"},
+        {120, " 120"},
+        {-3.5, "-3.5"},
+        {0.5, " .5"},
+        {-0.25, "-.25"},
+        {1.0 / 3.0, " .333333333333333"},
+        {2.0 / 3.0, " .666666666666667"},
+        {0.1 + 0.2, " .3"},
+        {std::nextafter(1.0, 0.0), " 1"},
+        {1e-5, " .00001"},
+        {1.23456e-5, " .0000123456"},
+        {1.2345678901234e-5, " 1.2345678901234D-05"},
+        {static_cast<double>(0.009f), " 8.99999961256981D-03"},
+        {1e-15, " .000000000000001"},
+        {1.5e-15, " 1.5D-15"},
+        {1e-16, " 1D-16"},
+        {1e14, " 100000000000000"},
+        {1e15 - 1, " 999999999999999"},
+        {1e15 - 0.1, " 1D+15"},
+        {1e15, " 1D+15"},
+        {1.23456789012345678e17, " 1.23456789012346D+17"},
+        {1e100, " 1D+100"},
+        {DBL_MAX, " 1.79769313486232D+308"},
+    });
+}
+
+TEST(NumberTextWrite, ZeroOfEitherSignHasABlankSign) {
+    expectWritten({{0.0, " 0"}, {-0.0, " 0"}});
+}
+
+TEST(NumberTextWrite, ExponentHasItsSignAndAtLeastTwoDigits) {
+    expectWritten({
+        {1e-100, " 1D-100"},
+        {-1.2345678e-9, "-1.2345678D-09"},
+        {-1e16, "-1D+16"},
+        {1.5e-300, " 1.5D-300"},
+        {std::numeric_limits<double>::denorm_min(), " 4.94065645841247D-324"},
+        {-DBL_MAX, "-1.79769313486232D+308"},
+    });
+}
+
+TEST(NumberTextWrite, FixedWhileFifteenDigitsFitOnEachSideOfThePoint) {
+    expectWritten({
+        {123456789012345.0, " 123456789012345"},
+        {12345678901234.5, " 12345678901234.5"},
+        {0.123456789012345, " .123456789012345"},
+        {0.0123456789012345, " 1.23456789012345D-02"},
+        {1.25e-14, " 1.25D-14"},
+        {1.25e-13, " .000000000000125"},
+        {-99.5, "-99.5"},
+    });
+}
+
+// Sixteen digits rounded half up from the exact value, then fifteen: a carry at the 16th digit can
+// reach the 15th. Each value below would come out one lower at its 15th digit by any single rounding.
+TEST(NumberTextWrite, RoundsToSixteenDigitsThenToFifteen) {
+    expectWritten({
+        {1.2345678901234549, " 1.23456789012346"},       // 16 digits ...455, then ...46
+        {1234567890123454.5, " 1.23456789012346D+15"},   // exactly half at the 17th digit rounds up
+        {0.007813587632088575, " 7.81358763208858D-03"}, // ...574|50000000000045: just above half
+    });
+}
+
+TEST(NumberTextWrite, RestJustBelowHalfIsNotRoundedUp) {
+    // Exactly 0.00097696446264016844999999999998863...: 25 digits would show ...4|500000000.
+    expectWritten({{0.0009769644626401684, " 9.76964462640168D-04"}});
+}
+
+TEST(NumberTextWrite, CarryOutOfTheFirstDigitRaisesTheExponent) {
+    expectWritten({
+        {std::nextafter(10.0, 0.0), " 10"},
+        {std::nextafter(100.0, 0.0), " 100"},
+        {9.99999999999999e99, " 9.99999999999999D+99"},
+        {9.999999999999999e99, " 1D+100"},
+        {-std::nextafter(1e-5, 0.0), "-.00001"},
+    });
+}
+
+struct ReadCase {
+    std::string text;
+    double value;
+};
+
+void expectRead(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\"");
+        const double value = textToNumber(c.text);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    }
+}
+
+TEST(NumberTextRead, Examples) {
+    expectRead({
+        {"", 0.0},
+        {"  3.25", 3.25},
+        {"+.5", 0.5},
+        {"-1.5e2", -150.0},
+        {"2.5D-3", 0.0025},
+        {"abc", 0.0},
+        {"&H1F", 31.0},
+        {"&17", 15.0},
+        {"12%", 12.0},
+    });
+}
+
+TEST(NumberTextRead, BlanksAreIgnoredInsideADecimalNumber) {
+    expectRead({
+        {"1 000", 1000.0},
+        {"- 5", -5.0},
+        {"1 . 5 e 2", 150.0},
+        {"\t\n 42", 42.0},
+        {"\t1\r\n2", 12.0},
+        {" 7 ", 7.0},
+    });
+}
+
+TEST(NumberTextRead, StopsQuietlyAtTheFirstCharacterThatDoesNotFit) {
+    expectRead({
+        {"12abc", 12.0},
+        {"1,5", 1.0},
+        {"1.2.3", 1.2},
+        {"5E", 5.0},
+        {"5e+", 5.0},
+        {"5Ex", 5.0},
+        {"2.5d-3", 0.0025},
+        {"1E+2", 100.0},
+        {"+-5", 0.0},
+        {"1.5$", 1.5},
+        {"3e2.5", 300.0},
+    });
+}
+
+TEST(NumberTextRead, AllZeroDigitsGivePlusZero) {
+    expectRead({
+        {"-0", 0.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"E5", 0.0},
+        {"-0.000e-5", 0.0},
+        {"0e99999999", 0.0},
+        {"   ", 0.0},
+    });
+}
+
+TEST(NumberTextRead, HexadecimalAndOctalIntegers) {
+    expectRead({
+        {"&h1f", 31.0},
+        {"&O17", 15.0},
+        {"&o17", 15.0},
+        {"&H7FFF", 32767.0},
+        {"&H8000", -32768.0},
+        {"&HFFFF", -1.0},
+        {"&H10000", 65536.0},
+        {"&H7FFFFFFF", 2147483647.0},
+        {"&H80000000", -2147483648.0},
+        {"&HFFFFFFFF", -1.0},
+        {"&H100000000", 268435456.0},  // the ninth digit would pass 32 bits
+        {"&177777", -1.0},
+        {"&H", 0.0},
+        {"&", 0.0},
+        {"&8", 0.0},
+        {"&H 1F", 0.0},  // no blanks in this form
+        {"&H1G", 1.0},
+        {"  &HA", 10.0},
+    });
+}
+
+TEST(NumberTextRead, UsesNineteenDigitsAndDropsTheRestUnrounded) {
+    expectRead({
+        // The 20th digit would carry the value past the half-way point to the next double.
+        {"1.0000000000000001119", 1.0},
+        {"12345678901234567899999", 1.234567890123456789e22},
+        {"0.0001234567890123456789999", 1.234567890123456789e-4},
+        {"000000000000000000000000042", 42.0},
+    });
+}
+
+TEST(NumberTextRead, ReadsOneHundredTwentyEightCharactersAfterLeadingBlanks) {
+    expectRead({
+        {std::string(200, ' ') + "7", 7.0},
+        {"1" + std::string(130, '0'), 1e127},
+        {"5" + std::string(127, '0') + "e-127", 5e127},
+        {std::string("12\0" "34", 5), 12.0},
+    });
+}
+
+TEST(NumberTextRead, TinyMagnitudesGiveSubnormalsOrZero) {
+    expectRead({
+        {"4.94065645841247D-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-310", 1e-310},
+        {"-1e-310", -1e-310},
+        {"2e-324", 0.0},
+        {"1e-400", 0.0},
+        {"1e-99999999999999999999", 0.0},
+    });
+}
+
+TEST(NumberTextRead, LargestDoubles) {
+    expectRead({
+        {"1.7976931348623157e308", DBL_MAX},
+        {"1.797693134862315807e308", DBL_MAX},  // just below the largest double plus half a unit
+        {"-1.7976931348623157D+308", -DBL_MAX},
+    });
+}
+
+TEST(NumberTextRead, TypeMarkersThatFit) {
+    expectRead({
+        {"-32768%", -32768.0},
+        {"32767%", 32767.0},
+        {"2147483647&", 2147483647.0},
+        {"-2147483648&", -2147483648.0},
+        {"1.5#", 1.5},
+        {"1e3!", 1000.0},
+        {"1.2345@", 1.2345},
+        {"12 %", 12.0},
+        {"&HFFFF%", -1.0},
+        {"12&H5", 12.0},
+    });
+}
+
+struct FaultCase {
+    std::string text;
+    int code;
+};
+
+TEST(NumberTextRead, FailsOnOverflowAndOnMarkersThatDoNotFit) {
+    const std::vector<FaultCase> cases = {
+        {"1e400", fault::overflow},
+        {"-1e400", fault::overflow},
+        {"1.79769313486232D+308", fault::overflow},
+        {"1.797693134862315808e308", fault::overflow},
+        {"1e99999999999999999999", fault::overflow},
+        {"1e400%", fault::overflow},
+        {"1.5%", fault::typeMismatch},
+        {"32768%", fault::typeMismatch},
+        {"-32769%", fault::typeMismatch},
+        {"1e2%", fault::typeMismatch},
+        {"2147483648&", fault::typeMismatch},
+        {"1.5&", fault::typeMismatch},
+        {"1.23456@", fault::typeMismatch},
+        {"1e2@", fault::typeMismatch},
+        {"&H10000%", fault::typeMismatch},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\"");
+        try {
+            textToNumber(c.text);
+            ADD_FAILURE() << "no fault";
+        } catch (const RuntimeFault& f) {
+            EXPECT_EQ(f.code, c.code);
+        }
+    }
+}
+
+struct RoundCase {
+    std::string text;
+    int decimals;
+    const char* shown;
+};
+
+void expectShown(const std::vector<RoundCase>& cases) {
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\", decimals " + std::to_string(c.decimals));
+        trappedError = 0;
+        std::string text = c.text;
+        roundForDisplay(text, c.decimals);
+        EXPECT_EQ(text, c.shown);
+        EXPECT_EQ(trappedError, 0);
+    }
+}
+
+TEST(NumberTextRound, Examples) {
+    expectShown({
+        {numberToText(50.1234567), 3, "50.123"},
+        {numberToText(50.1236), 3, "50.124"},
+        {numberToText(50.1235), 3, "50.123"},
+        {numberToText(49.99995), 4, "49.9999"},
+        {numberToText(1.99999), 4, "2"},
+        {numberToText(0.99999), 4, "1"},
+        {numberToText(0.123456), 4, "0.1235"},
+        {numberToText(0.0254), 4, "0.0254"},
+        {numberToText(2.54), 5, "2.54"},
+        {numberToText(-3.14159), 3, "3.142"},
+        {numberToText(0), 4, "0"},
+        {numberToText(0.00006), 4, "0.0001"},
+        {numberToText(0.00005), 4, "0.00005"},
+        {numberToText(1e-5), 3, "0.00001"},
+        {numberToText(1.23456e-5), 3, "0.0000123456"},
+        {numberToText(-1e-5), 3, "-.00001"},
+        {numberToText(1e-20), 4, "1D-20"},
+        {numberToText(1e20), 4, "1D+20"},
+        {numberToText(1.5e20), 4, "1.5D+20"},
+    });
+}
+
+TEST(NumberTextRound, TypedTexts) {
+    expectShown({
+        {"1e-4", 4, "0.0001"},
+        {"-5", 4, "5"},
+        {"abc", 4, "0"},
+        {"", 4, "0"},
+        {"  0.05  ", 4, "0.05"},
+        {"1 000", 3, "1000"},
+        {"&HFFFF", 4, "1"},
+    });
+}
+
+TEST(NumberTextRound, ExactlyHalfStaysDownAnyMoreGoesUp) {
+    expectShown({
+        {" 2.5", 0, "2"},
+        {" 3.5", 0, "3"},
+        {" 3.50001", 0, "4"},
+        {" 50123.5", 0, "50123"},
+        {" .000051", 4, "0.0001"},
+    });
+}
+
+TEST(NumberTextRound, NonzeroValueThatRoundsToZeroIsShownInFull) {
+    expectShown({
+        {numberToText(0.0000499), 4, "0.0000499"},
+        {numberToText(-0.00004), 4, "-.00004"},
+        {numberToText(1.2345678901234e-5), 4, "1.2345678901234D-05"},
+        {numberToText(std::numeric_limits<double>::denorm_min()), 5, "4.94065645841247D-324"},
+        {"-1e-300", 5, "-1D-300"},
+    });
+}
+
+TEST(NumberTextRound, LargeValuesAreShownWholeWithoutACut) {
+    expectShown({
+        {numberToText(123456789012.3456), 4, "123456789012.346"},
+        {numberToText(999999999999999.0), 3, "999999999999999"},
+        {numberToText(-1.5e300), 5, "1.5D+300"},
+    });
+}
+
+TEST(NumberTextRound, ScaleOverflowShowsTheFullValueAndRecordsFault6) {
+    const std::vector<RoundCase> cases = {
+        {numberToText(1.7e308), 4, "1.7D+308"},
+        {numberToText(-1.7e308), 4, "-1.7D+308"},
+        // Too large to read back: still not shown as zero, but as the largest double.
+        {numberToText(DBL_MAX), 4, "1.79769313486232D+308"},
+        {"-1e400", 3, "-1.79769313486232D+308"},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\"");
+        trappedError = 0;
+        std::string text = c.text;
+        roundForDisplay(text, c.decimals);
+        EXPECT_EQ(text, c.shown);
+        EXPECT_EQ(trappedError, fault::overflow);
+    }
+}
+
+TEST(NumberTextRound, TypeMismatchIsRecordedAndShowsZero) {
+    trappedError = 0;
+    std::string text = "1.5%";
+    roundForDisplay(text, 4);
+    EXPECT_EQ(text, "0");
+    EXPECT_EQ(trappedError, fault::typeMismatch);
+}
+
+int significantDigits(const std::string& text) {
+    const std::string mantissa = text.substr(0, text.find('D'));
+    int count = 0;
+    bool leading = true;
+    for (char c : mantissa) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++count;
+    }
+    return count;
+}
+
+// Doubles of every magnitude from random bit patterns, subnormals included, and ordinary values
+// of the sizes the screens show.
+std::vector<double> sampleValues() {
+    std::mt19937_64 random(20240607);
+    std::vector<double> values;
+    while (values.size() < 100000) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    std::uniform_real_distribution<double> ordinary(-2000.0, 2000.0);
+    while (values.size() < 200000) values.push_back(ordinary(random));
+    return values;
+}
+
+TEST(NumberTextProperty, FifteenDigitsAtMostAndTheTextReadsBackToTheSameText) {
+    for (double value : sampleValues()) {
+        const std::string text = numberToText(value);
+        ASSERT_LE(significantDigits(text), 15) << text;
+        ASSERT_EQ(text[0], value < 0 ? '-' : ' ') << text;
+        ASSERT_EQ(numberToText(textToNumber(text)), text);
+    }
+}
+
+TEST(NumberTextProperty, DisplayNeverShowsANonzeroValueAsZero) {
+    for (double value : sampleValues()) {
+        if (value == 0.0) continue;
+        for (int decimals : {3, 4, 5}) {
+            std::string text = numberToText(value);
+            roundForDisplay(text, decimals);
+            ASSERT_NE(textToNumber(text), 0.0) << numberToText(value) << " shown as " << text;
+        }
+    }
+}
+
+TEST(NumberTextProperty, DisplayIsWithinHalfAUnitOfTheLastDecimal) {
+    for (double value : sampleValues()) {
+        const double magnitude = std::fabs(value);
+        if (magnitude < 1e-3 || magnitude > 1e9) continue;
+        for (int decimals : {3, 4, 5}) {
+            std::string text = numberToText(value);
+            roundForDisplay(text, decimals);
+            const double halfUnit = 0.5 * std::pow(10.0, -decimals);
+            ASSERT_LE(std::fabs(textToNumber(text) - magnitude), halfUnit * (1 + 1e-6) + magnitude * 1e-15)
+                << numberToText(value) << " shown as " << text;
+        }
+    }
+}
+
+}  // namespace
