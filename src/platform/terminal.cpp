@@ -216,8 +216,12 @@ Terminal::Session::Session(Console& console) : console_(console) {
     nodelay(stdscr, TRUE);
     set_escdelay(50);
 
-    if (has_colors() && start_color() == OK && COLORS >= 8)
+    if (has_colors() && start_color() == OK && COLORS >= 8) {
         palette_ = COLORS >= 16 ? Palette::sixteen : Palette::eight;
+        // Every console cell has colours of its own; the terminal's defaults are left for the
+        // rest of the window, which also lets curses clear the screen with one short escape.
+        use_default_colors();
+    }
 
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     for (int code = 0; code < 256; ++code) {
