@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/trap.h"
@@ -404,18 +407,87 @@ int significantDigits(const std::string& text) {
     return count;
 }
 
-// Doubles of every magnitude from random bit patterns, subnormals included, and ordinary values
-// of the sizes the screens show.
-std::vector<double> sampleValues() {
-    std::mt19937_64 random(20240607);
-    std::vector<double> values;
-    while (values.size() < 100000) {
-        const double value = std::bit_cast<double>(random());
-        if (std::isfinite(value)) values.push_back(value);
-    }
-    std::uniform_real_distribution<double> ordinary(-2000.0, 2000.0);
-    while (values.size() < 200000) values.push_back(ordinary(random));
+// Doubles of every magnitude from random bit patterns, subnormals included; ordinary values of
+// the sizes the screens show; and decimals of up to 15 digits, as typed, at every magnitude.
+const std::vector<double>& sampleValues() {
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(20240607);
+        std::vector<double> sample;
+        while (sample.size() < 100000) {
+            const double value = std::bit_cast<double>(random());
+            if (std::isfinite(value)) sample.push_back(value);
+        }
+        std::uniform_real_distribution<double> ordinary(-2000.0, 2000.0);
+        while (sample.size() < 160000) sample.push_back(ordinary(random));
+        std::uniform_int_distribution<long long> mantissa(1, 999999999999999);
+        std::uniform_int_distribution<int> exponent(-330, 300);
+        while (sample.size() < 200000) {
+            const std::string typed = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random));
+            double value = 0.0;
+            std::from_chars(typed.data(), typed.data() + typed.size(), value);
+            if (value != 0.0) sample.push_back(value);
+        }
+        return sample;
+    }();
     return values;
+}
+
+// The significant digits and e (value = 0.digits times 10^e) that a number text shows.
+std::pair<std::string, int> shownDigits(const std::string& text) {
+    const std::size_t mark = text.find('D');
+    std::string mantissa = text.substr(1, mark == std::string::npos ? std::string::npos : mark - 1);
+    const std::size_t point = mantissa.find('.');
+    int e = 0;
+    if (mark != std::string::npos) {
+        e = std::stoi(text.substr(mark + 1)) + 1;
+    } else {
+        e = static_cast<int>(point == std::string::npos ? mantissa.size() : point);
+    }
+    if (point != std::string::npos) mantissa.erase(point, 1);
+    while (mantissa.size() > 1 && mantissa.front() == '0') {
+        mantissa.erase(0, 1);
+        if (mark == std::string::npos && e <= 0) --e;
+    }
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    return {mantissa, e};
+}
+
+// Rounds the digit string to `count` digits, half up by the next digit, carrying into e.
+void roundDigits(std::string& digits, std::size_t count, int& e) {
+    const bool up = digits[count] >= '5';
+    digits.resize(count);
+    if (!up) return;
+    std::size_t i = count;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+        digits.insert(0, 1, '1');
+        digits.pop_back();
+        ++e;
+    } else {
+        ++digits[i - 1];
+    }
+}
+
+// The two roundings done on the whole exact expansion (a double has at most 767 digits).
+std::pair<std::string, int> exactTwoStepDigits(double value) {
+    char text[800];
+    const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 766).ptr;
+    const std::string_view written(text, static_cast<std::size_t>(end - text));
+    const std::size_t mark = written.find('e');
+    std::string digits = std::string(1, text[0]) + std::string(written.substr(2, mark - 2));
+    int e = std::stoi(std::string(written.substr(mark + 1))) + 1;
+    roundDigits(digits, 16, e);
+    digits.push_back('0');
+    roundDigits(digits, 15, e);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, e};
+}
+
+TEST(NumberTextProperty, DigitsAreTheTwoRoundingsOfTheExactValue) {
+    for (double value : sampleValues()) {
+        if (value == 0.0) continue;
+        ASSERT_EQ(shownDigits(numberToText(value)), exactTwoStepDigits(value)) << numberToText(value);
+    }
 }
 
 TEST(NumberTextProperty, FifteenDigitsAtMostAndTheTextReadsBackToTheSameText) {

@@ -56,13 +56,29 @@ void sixteenDigits(double magnitude, char (&digits)[16], int& e) {
     if (roundUp) addOneToLast(digits, 16, e);
 }
 
-void appendExponent(std::string& text, int exponent) {
-    text += 'D';
-    text += exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) text += '0';
-    char buffer[8];
-    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr);
+// The significant digits (at most 15) and e of a positive finite double by the two roundings.
+// Fast path: the shortest text that reads back as a normal double lies within half a binary
+// unit of it, which is less than 1.12 units of the 16th digit; when that text has 15 digits or
+// fewer, the 16-digit rounding lands within 2 units of it and the 15-digit rounding brings it
+// back. A subnormal's binary unit is far coarser, so it always takes the exact way.
+int fifteenDigits(double magnitude, char (&digits)[16], int& e) {
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    const char* mark = std::find(static_cast<const char*>(text), end, 'e');
+    const int n = mark == text + 1 ? 1 : static_cast<int>(mark - text) - 1;
+    if (n <= 15 && magnitude >= DBL_MIN) {
+        digits[0] = text[0];
+        if (n > 1) std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(n - 1));
+        int exponent = 0;
+        std::from_chars(mark + 2, end, exponent);
+        e = (mark[1] == '-' ? -exponent : exponent) + 1;
+        return n;
+    }
+    sixteenDigits(magnitude, digits, e);
+    if (digits[15] >= '5') addOneToLast(digits, 15, e);
+    int kept = 15;
+    while (kept > 1 && digits[kept - 1] == '0') --kept;
+    return kept;
 }
 
 // ---------------------------------------------------------------- reading
@@ -157,8 +173,25 @@ Reading readBasedInteger(std::string_view text, std::size_t i) {
     return checkMarker(next, {value, 0}, NumberShape{});
 }
 
-// The nearest double of n times ten to the power p, n having 19 digits.
+constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The nearest double of n times ten to the power p, n having at most 19 digits.
 Reading scaledDecimal(std::uint64_t n, int p, bool negative) {
+    // Without its trailing zeros n is often below 2^53 and p small: both factors are then exact
+    // doubles and one multiplication or division rounds correctly.
+    std::uint64_t m = n;
+    int q = p;
+    while (m % 10 == 0) {
+        m /= 10;
+        ++q;
+    }
+    if (m <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+        const auto mantissa = static_cast<double>(m);
+        const double value = q >= 0 ? mantissa * exactPowers[q] : mantissa / exactPowers[-q];
+        return {negative ? -value : value, 0};
+    }
     char buffer[40];
     char* end = std::to_chars(buffer, buffer + 24, n).ptr;  // at most 20 digits
     *end++ = 'e';
@@ -227,9 +260,9 @@ Reading readDecimal(std::string_view text, std::size_t i) {
 
     Reading reading;
     if (n != 0) {
-        for (; used < usedDigits; ++used) n *= 10;
+        // The used digits padded to 19 are n times 10^(19 - used); the padding goes into the power.
         const int p = std::clamp((negativeExponent ? -written : written) + q - usedDigits, lowestPower, highestPower);
-        reading = scaledDecimal(n, p, negative);
+        reading = scaledDecimal(n, p + (usedDigits - used), negative);
         if (reading.fault != 0) return reading;
     }
     return checkMarker(peek(), reading, shape);
@@ -266,9 +299,6 @@ double exactTimesPowerOfTen(double value, long long power) {
 // value times ten to the power `power`, as the nearest double; overflow raises fault 6. Powers
 // up to 22 are exact doubles, so one multiplication or division rounds correctly.
 double timesPowerOfTen(double value, long long power) {
-    static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double result = 0.0;
     if (power >= 0 && power <= 22) {
         result = value * exactPowers[power];
@@ -293,34 +323,47 @@ std::string numberToText(double value) {
     if (value == 0.0) return " 0";
     char digits[16];
     int e = 0;
-    sixteenDigits(std::fabs(value), digits, e);
-    if (digits[15] >= '5') addOneToLast(digits, 15, e);
-    int n = 15;
-    while (n > 1 && digits[n - 1] == '0') --n;
+    const int n = fifteenDigits(std::fabs(value), digits, e);
 
-    std::string text(1, value < 0 ? '-' : ' ');
+    // At most a sign, a point, 14 zeros and 15 digits.
+    char text[40];
+    char* out = text;
+    *out++ = value < 0 ? '-' : ' ';
+    const auto put = [&out](const char* from, int count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+    };
+    const auto zeros = [&out](int count) {
+        std::memset(out, '0', static_cast<std::size_t>(count));
+        out += count;
+    };
     if (e <= 15 && n - e <= 15) {
         if (e <= 0) {
-            text += '.';
-            text.append(static_cast<std::size_t>(-e), '0');
-            text.append(digits, static_cast<std::size_t>(n));
+            *out++ = '.';
+            zeros(-e);
+            put(digits, n);
         } else if (e < n) {
-            text.append(digits, static_cast<std::size_t>(e));
-            text += '.';
-            text.append(digits + e, static_cast<std::size_t>(n - e));
+            put(digits, e);
+            *out++ = '.';
+            put(digits + e, n - e);
         } else {
-            text.append(digits, static_cast<std::size_t>(n));
-            text.append(static_cast<std::size_t>(e - n), '0');
+            put(digits, n);
+            zeros(e - n);
         }
     } else {
-        text += digits[0];
+        *out++ = digits[0];
         if (n > 1) {
-            text += '.';
-            text.append(digits + 1, static_cast<std::size_t>(n - 1));
+            *out++ = '.';
+            put(digits + 1, n - 1);
         }
-        appendExponent(text, e - 1);
+        const int exponent = e - 1;
+        *out++ = 'D';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) *out++ = '0';
+        out = std::to_chars(out, text + sizeof text, magnitude).ptr;
     }
-    return text;
+    return std::string(text, out);
 }
 
 double textToNumber(std::string_view text) {

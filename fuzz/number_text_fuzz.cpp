@@ -1,0 +1,47 @@
+// Any byte string is read without a crash: the value, or fault 6 or 13, and nothing shown is
+// ever a not-a-number or an infinity.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/trap.h"
+#include "ui/number_text.h"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void requireShowable(const std::string& text) {
+    require(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    try {
+        const double value = textToNumber(input);
+        require(std::isfinite(value));
+        requireShowable(numberToText(value));
+    } catch (const RuntimeFault& f) {
+        require(f.code == fault::overflow || f.code == fault::typeMismatch);
+    }
+    for (int decimals : {3, 4, 5}) {
+        trappedError = 0;
+        std::string text = input;
+        try {
+            roundForDisplay(text, decimals);
+        } catch (const RuntimeFault& f) {
+            require(f.code == fault::overflow || f.code == fault::typeMismatch);
+        }
+        require(trappedError == 0 || trappedError == fault::overflow || trappedError == fault::typeMismatch);
+        requireShowable(text);
+    }
+    return 0;
+}
