@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/screen_text.h"
@@ -15,6 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // One calculator visit on the console model, driven by scripted keys.
+// Each test gets a print-file directory of its own; ctest runs tests as parallel processes.
+inline int visits = 0;
+
 struct ScreenRig : ::testing::Test {
     fs::path directory;
     Console console;
@@ -25,9 +29,8 @@ struct ScreenRig : ::testing::Test {
     DesignValues values;
 
     ScreenRig()
-        : directory(fs::temp_directory_path() /
-                    ("korvat-screens-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+        : directory(fs::temp_directory_path() / ("korvat-screens-" + std::to_string(::getpid()) +
+                                                 "-" + std::to_string(++visits))),
           printFile(directory) {
         fs::create_directories(directory);
     }
