@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tmux_session.h"
@@ -13,6 +14,14 @@ namespace e2e {
 namespace {
 
 constexpr const char* menuTitle = "Transmission Line Calculator";
+
+// The screen's words on one line, as a wrapped message reads.
+std::string oneLine(const std::string& screen) {
+    std::string line;
+    std::istringstream words(screen);
+    for (std::string word; words >> word;) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
 
 // After the program has ended: its status printed by the wrapper, and the terminal back in
 // line mode with echo and a visible cursor.
@@ -51,6 +60,26 @@ TEST(Terminal, StartsWithTheMenu) {
     const std::string coloured = tmux.colouredScreen();
     EXPECT_NE(coloured.find("\033[97m" + std::string(menuTitle)), std::string::npos) << coloured;
     EXPECT_NE(coloured.substr(0, coloured.find('\n')).find("\033[44m"), std::string::npos);
+}
+
+TEST(Terminal, DrawsCodePage437AsUnicodeAndShowsTheCursorWhereTheConsoleHasIt) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.sendKeys({"1", "Enter"});  // Analyze Microstrip, on to the Er field
+    EXPECT_TRUE(tmux.waitFor("(FR-4 is ≈ 4.8)"));  // character 247
+    // Visible at row 7, column 39; the cursor is placed at the end of an update, so poll.
+    const auto paneShows = [&tmux](const char* format, const char* expected) {
+        return [&tmux, format, expected](const std::string&) {
+            return tmux.format(format) == expected;
+        };
+    };
+    EXPECT_TRUE(tmux.waitFor(paneShows("#{cursor_flag} #{cursor_x},#{cursor_y}", "1 38,6"),
+                             defaultTimeout, "the cursor in the Er field"));
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    // The editor hid the cursor on leaving, and the menu leaves it hidden.
+    EXPECT_TRUE(tmux.waitFor(paneShows("#{cursor_flag}", "0"), defaultTimeout, "a hidden cursor"));
 }
 
 TEST(Terminal, EndingKeysRestoreTheTerminal) {
@@ -119,6 +148,15 @@ TEST(Terminal, SmallWindowAsksToBeEnlargedAndIgnoresKeys) {
         ASSERT_TRUE(tmux.waitFor("enlarge"));
         EXPECT_EQ(tmux.screen().find(menuTitle), std::string::npos);
         tmux.type("q");  // ignored while the window is too small
+        // The request for a new size is drawn only once all keys that came before are read.
+        const int width = size.width - 1, height = size.height - 1;
+        tmux.resize(width, height);
+        ASSERT_TRUE(tmux.waitFor(
+            [&](const std::string& screen) {
+                return oneLine(screen).find("has " + std::to_string(width) + " by " +
+                                            std::to_string(height) + ".") != std::string::npos;
+            },
+            defaultTimeout, "the request for the new size"));
         tmux.resize(80, 25);
         ASSERT_TRUE(tmux.waitFor(menuTitle));
         EXPECT_EQ(tmux.colouredScreen(), before);
