@@ -8,25 +8,12 @@
 
 #include "app/shared_values.h"
 
+#include "support/model_expect.h"
+
 namespace {
 
 using stripline_detail::AnalysisTrace;
 using stripline_detail::SynthesisTrace;
-
-// Start-up board and strip.
-constexpr double startEr = 4.8;
-constexpr double startH = 0.0625;
-constexpr double startT = 0.001;
-constexpr double startW = 0.1;
-
-// A value given to n decimals is matched when it rounds to the same n decimals.
-void expectDecimals(double actual, double expected, int decimals, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 0.5 * std::pow(10.0, -decimals)) << what;
-}
-
-void expectRelative(double actual, double expected, const std::string& what) {
-    EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)) << what;
-}
 
 struct Analysis {
     double z0 = -99;  // the caller's previous values, to see which outputs were written
