@@ -2,6 +2,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>  // setupterm; it defines capability macros such as `lines`
 
 #include <algorithm>
 #include <array>
@@ -75,8 +76,8 @@ bool takesCursorStyleEscape(std::string_view terminalName) {
 }
 
 std::vector<std::string> wrapWords(std::string_view text, int width) {
-    std::vector<std::string> lines;
-    if (width < 1) return lines;
+    std::vector<std::string> wrapped;
+    if (width < 1) return wrapped;
     const auto w = static_cast<std::size_t>(width);
     std::string line;
     std::size_t at = 0;
@@ -92,15 +93,15 @@ std::vector<std::string> wrapWords(std::string_view text, int width) {
             line += word;
             continue;
         }
-        if (!line.empty()) lines.push_back(line);
+        if (!line.empty()) wrapped.push_back(line);
         while (word.size() > w) {
-            lines.emplace_back(word.substr(0, w));
+            wrapped.emplace_back(word.substr(0, w));
             word.remove_prefix(w);
         }
         line = std::string(word);
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    if (!line.empty()) wrapped.push_back(line);
+    return wrapped;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -195,6 +196,15 @@ Terminal::Session::Session(Console& console) : console_(console) {
     const std::string typeName = type != nullptr ? type : "";
     if (typeName.empty()) throw TerminalUnavailable("needs a terminal: TERM is not set");
 
+    // The terminal type is checked before curses starts, so that a refusal draws nothing.
+    int found = 0;
+    if (setupterm(typeName.c_str(), STDOUT_FILENO, &found) != OK)
+        throw TerminalUnavailable("cannot use the terminal type '" + typeName + "'");
+    const bool placesCursor = usable(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!placesCursor)
+        throw TerminalUnavailable("the terminal type '" + typeName + "' cannot place the cursor");
+
     catchSignals();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
@@ -202,11 +212,6 @@ Terminal::Session::Session(Console& console) : console_(console) {
         throw TerminalUnavailable("cannot use the terminal type '" + typeName + "'");
     }
     active_ = true;
-    if (!usable(tigetstr("cup"))) {
-        restore();
-        throw TerminalUnavailable("the terminal type '" + typeName +
-                                  "' cannot place the cursor");
-    }
 
     cbreak();
     noecho();
@@ -366,11 +371,11 @@ void Terminal::Session::drawTooSmall() {
     const std::string request = "KORVAT needs a window of at least 80 columns by 25 rows; this one"
                                 " has " + std::to_string(COLS) + " by " + std::to_string(LINES) +
                                 ". Please enlarge it.";
-    const std::vector<std::string> lines = wrapWords(request, COLS);
-    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
-        const int left = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-        mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), COLS - left);
+    const std::vector<std::string> text = wrapWords(request, COLS);
+    const int top = std::max(0, (LINES - static_cast<int>(text.size())) / 2);
+    for (std::size_t i = 0; i < text.size() && top + static_cast<int>(i) < LINES; ++i) {
+        const int left = std::max(0, (COLS - static_cast<int>(text[i].size())) / 2);
+        mvwaddnstr(stdscr, top + static_cast<int>(i), left, text[i].c_str(), COLS - left);
     }
     requestShown_ = true;
 }
