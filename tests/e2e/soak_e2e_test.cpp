@@ -1,0 +1,196 @@
+// A soak of the real program: a few thousand random keys, in batches, with the invariants
+// checked between batches: still running, no nan or inf shown, the print file only growing,
+// the key legend intact on every calculator.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* menuTitle = "Transmission Line Calculator";
+constexpr int batches = 160;
+constexpr int keysPerBatch = 30;
+
+enum class Showing { menu, calculator, notice, unknown };
+
+std::vector<std::string> screenRows(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    std::string line;
+    while (rows.size() < 25 && std::getline(lines, line)) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+}
+
+Showing showing(const std::string& screen) {
+    const std::vector<std::string> rows = screenRows(screen);
+    if (screen.find("Press a Key to Continue") != std::string::npos) return Showing::notice;
+    if (rows[0].find(menuTitle) != std::string::npos) return Showing::menu;
+    for (const char* title :
+         {"Analyze Microstrip", "Design Microstrip", "Analyze Stripline", "Design Stripline"}) {
+        if (rows[0].find(title) != std::string::npos && rows[1].starts_with(" ****"))
+            return Showing::calculator;
+    }
+    return Showing::unknown;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The random keys, as tmux key names; a single character stands for itself. No q (it would
+// end the program at the menu) and no n (so that a typed field never reads as nan or inf).
+std::vector<std::string> keyPool() {
+    std::vector<std::string> pool;
+    const auto add = [&](std::initializer_list<const char*> keys, int weight) {
+        for (int i = 0; i < weight; ++i)
+            for (const char* k : keys) pool.emplace_back(k);
+    };
+    add({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, 4);
+    add({"."}, 8);
+    add({"-", "+", "D", "E", "e", "d", "&", "H"}, 2);
+    add({"a", "b", "c", "x", "z", "F", "#", "!", "%", "@", ",", "Space"}, 1);
+    add({"Left", "Right", "Home", "End", "DC", "BSpace", "IC"}, 4);
+    add({"Up", "Down", "Enter"}, 5);
+    add({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F11", "F12", "PPage", "NPage", "Tab"}, 1);
+    add({"F9"}, 3);
+    add({"F10"}, 1);
+    return pool;
+}
+
+class Soak {
+public:
+    explicit Soak(TmuxSession& tmux) : tmux_(tmux), socket_(tmux.format("#{socket_path}")) {}
+
+    // One send-keys for the whole batch; "--" so that a leading "-" is not read as an option.
+    void send(const std::vector<std::string>& keys) const {
+        std::vector<std::string> argv = {"tmux", "-S", socket_, "send-keys", "-t", "e2e", "--"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        runProgram(argv, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TMUX"});
+    }
+
+    // Polls until three captures in a row agree: the program has caught up with its input.
+    ::testing::AssertionResult settled() const {
+        std::string previous;
+        int same = 0;
+        return tmux_.waitFor(
+            [&](const std::string& s) {
+                same = s == previous ? same + 1 : 0;
+                previous = s;
+                return same >= 2;
+            },
+            defaultTimeout, "a settled screen");
+    }
+
+private:
+    TmuxSession& tmux_;
+    std::string socket_;
+};
+
+::testing::AssertionResult invariantsHold(const std::string& screen, Showing now) {
+    if (screen.find("EXIT=") != std::string::npos)
+        return ::testing::AssertionFailure() << "the program ended:\n" << screen;
+    if (now == Showing::unknown)
+        return ::testing::AssertionFailure() << "neither menu, calculator nor notice:\n" << screen;
+    if (now != Showing::calculator) return ::testing::AssertionSuccess();
+    std::string lower = screen;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos)
+        return ::testing::AssertionFailure() << "nan or inf on the screen:\n" << screen;
+    const std::vector<std::string> rows = screenRows(screen);
+    const char* legend[] = {"Press F9 to Calc and Stay on the Same Line",
+                            "Press F10 to Save These Results to a File",
+                            "Press Esc to Exit to the Main Menu"};
+    for (int i = 0; i < 3; ++i) {
+        if (rows[22 + i] != std::string(19, ' ') + legend[i])
+            return ::testing::AssertionFailure()
+                   << "legend row " << 23 + i << " is \"" << rows[22 + i] << "\":\n"
+                   << screen;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Soak, RandomKeysKeepTheProgramSound) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    Soak soak(tmux);
+    const std::filesystem::path file = tmux.directory() / "korvat.prn";
+    const std::vector<std::string> pool = keyPool();
+    std::mt19937 random(20240917);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> menuChoice(1, 4);
+
+    Showing now = Showing::menu;
+    std::string printed;
+    int calculatorsSeen = 0, noticesSeen = 0, keysSent = 0;
+    for (int batch = 0; batch < batches; ++batch) {
+        SCOPED_TRACE("batch " + std::to_string(batch));
+        std::vector<std::string> keys;
+        // At the menu only a choice does anything; Esc there would end the program, so Esc
+        // only ever comes last in a batch that starts in a calculator or a notice.
+        if (now == Showing::menu) keys.push_back(std::to_string(menuChoice(random)));
+        while (static_cast<int>(keys.size()) < keysPerBatch) keys.push_back(pool[pick(random)]);
+        if (percent(random) < 12) keys.back() = "Escape";
+        soak.send(keys);
+        keysSent += static_cast<int>(keys.size());
+
+        ASSERT_TRUE(soak.settled());
+        const std::string screen = tmux.screen();
+        now = showing(screen);
+        ASSERT_TRUE(invariantsHold(screen, now)) << "after keys " << ::testing::PrintToString(keys);
+        calculatorsSeen += now == Showing::calculator;
+        noticesSeen += now == Showing::notice;
+
+        const std::string grown = readFile(file);
+        ASSERT_TRUE(grown.starts_with(printed)) << "the print file lost or changed what it held";
+        printed = grown;
+    }
+
+    // Out of a notice and a calculator to the menu, then q.
+    if (now == Showing::notice) {
+        tmux.sendKeys({"Escape"});
+        ASSERT_TRUE(
+            tmux.waitFor([](const std::string& s) { return showing(s) == Showing::calculator; }));
+        now = Showing::calculator;
+    }
+    if (now == Showing::calculator) tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor([](const std::string& s) { return showing(s) == Showing::menu; }));
+    tmux.type("q");
+    EXPECT_TRUE(tmux.waitFor("EXIT=0"));
+
+    // Whatever was written is whole blocks: as many headings as closing rules.
+    const std::string bytes = readFile(file);
+    std::size_t headings = 0, rules = 0;
+    for (std::size_t at = 0;
+         (at = bytes.find("Veltrona Transmission Line Design\r\n", at)) != std::string::npos; ++at)
+        ++headings;
+    const std::string rule = "\r\n" + std::string(46, '=') + "\r\n\r\n";
+    for (std::size_t at = 0; (at = bytes.find(rule, at)) != std::string::npos; ++at) ++rules;
+    EXPECT_EQ(headings, rules);
+    EXPECT_TRUE(bytes.empty() || bytes.ends_with(rule));
+    RecordProperty("keys", keysSent);
+    RecordProperty("reports", static_cast<int>(headings));
+    std::cout << "soak: " << keysSent << " keys, " << headings << " reports, calculator after "
+              << calculatorsSeen << " batches, notice after " << noticesSeen << "\n";
+}
+
+}  // namespace
+}  // namespace e2e
