@@ -236,6 +236,8 @@ Terminal::Session::Session(Console& console) : console_(console) {
                             : static_cast<wchar_t>(asciiFallback(static_cast<std::uint8_t>(code)));
     }
 
+    // Cursor styles as DECSCUSR numbers them: 3 blinking underline, 1 blinking block, 0 the
+    // terminal's default. They blink as the PC's hardware cursor does.
     const char* styles = tigetstr("Ss");
     if (usable(styles)) {
         thinCursor_ = tiparm(styles, 3);
@@ -243,8 +245,8 @@ Terminal::Session::Session(Console& console) : console_(console) {
         const char* reset = tigetstr("Se");
         normalCursor_ = usable(reset) ? reset : tiparm(styles, 0);
     } else if (takesCursorStyleEscape(typeName)) {
-        thinCursor_ = "\033[3 q";  // blinking underline
-        tallCursor_ = "\033[1 q";  // blinking block
+        thinCursor_ = "\033[3 q";
+        tallCursor_ = "\033[1 q";
         normalCursor_ = "\033[0 q";
     }
     layout();
