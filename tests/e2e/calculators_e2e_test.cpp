@@ -866,11 +866,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Report{
             "AnalyzeMicrostrip", analyzeMicrostrip, {}, {{15, 20, "      Z0 = 52.7444"}}, 19, "x"},
-        // The design reports stop short of their screens' last result row: the centimetre
-        // wavelength (row 19 and row 18) is left out.
-        Report{"DesignMicrostrip", designMicrostrip, {}, {{19, 31, "15901.878 cm"}}, 18, "Escape"},
+        // Every report holds its screen's last result line, the wavelength in centimetres.
+        Report{"DesignMicrostrip", designMicrostrip, {}, {{19, 31, "15901.878 cm"}}, 19, "Escape"},
         Report{"AnalyzeStripline", analyzeStripline, {}, {{18, 31, "13693.064 cm"}}, 18, "Up"},
-        Report{"DesignStripline", designStripline, {}, {{18, 31, "13693.064 cm"}}, 17, "F10"},
+        Report{"DesignStripline", designStripline, {}, {{18, 31, "13693.064 cm"}}, 18, "F10"},
         Report{"AnalyzeMicrostripWarning",
                analyzeMicrostrip,
                {text("0"), key("Enter")},
