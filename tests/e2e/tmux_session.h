@@ -218,11 +218,14 @@ public:
             "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", shellCommand,
         });
         startError_ = started.exitStatus == 0 ? "" : "tmux did not start: " + started.err;
+        if (startError_.empty()) socketPath_ = format("#{socket_path}");
     }
 
     ~TmuxSession() {
         tmux({"kill-server"});
+        // tmux leaves its socket file behind.
         std::error_code ignored;
+        if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
         if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
     }
 
@@ -315,6 +318,7 @@ private:
     }
 
     std::string socket_;
+    std::filesystem::path socketPath_;
     std::filesystem::path directory_;
     std::string startError_;
 };
