@@ -246,8 +246,10 @@ public:
         tmux(args);
     }
 
-    // Text typed exactly as it stands.
-    void type(std::string_view text) { tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}); }
+    // Text typed exactly as it stands; "--" keeps text such as "-5" from being read as a flag.
+    void type(std::string_view text) {
+        tmux({"send-keys", "-t", "e2e", "-l", "--", std::string(text)});
+    }
 
     // The visible screen, one line per row, trailing blanks dropped by tmux.
     std::string screen() const { return tmux({"capture-pane", "-p", "-t", "e2e"}).out; }
