@@ -1,0 +1,111 @@
+#include "app/trap.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <limits>
+
+namespace {
+
+struct TrapTest : ::testing::Test {
+    void SetUp() override { trappedError = 0; }
+};
+
+TEST_F(TrapTest, FailingStepKeepsTheOldValueRecordsTheNumberAndTheNextStepRuns) {
+    double z = 7;
+    double next = 0;
+    step([&] { z = checkedLog(-1); });
+    step([&] { next = 2; });
+    EXPECT_EQ(z, 7);
+    EXPECT_EQ(next, 2);
+    EXPECT_EQ(trappedError, fault::invalidArgument);
+}
+
+TEST_F(TrapTest, TheTrapNeverClearsAnEarlierNumber) {
+    step([&] { checkedDiv(1, 0); });
+    double ok = 0;
+    step([&] { ok = checkedSqrt(4); });
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(trappedError, fault::divisionByZero);
+}
+
+struct CheckedCase {
+    const char* what;
+    std::function<double()> operation;
+    int fault;
+};
+
+class CheckedOperations : public ::testing::TestWithParam<CheckedCase> {};
+
+TEST_P(CheckedOperations, RaiseTheirRunTimeError) {
+    try {
+        const double value = GetParam().operation();
+        FAIL() << GetParam().what << " gave " << value;
+    } catch (const RuntimeFault& f) {
+        EXPECT_EQ(f.code, GetParam().fault) << GetParam().what;
+    }
+}
+
+const double huge = DBL_MAX;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedOperations,
+    ::testing::Values(CheckedCase{"log 0", [] { return checkedLog(0); }, fault::invalidArgument},
+                      CheckedCase{"log -1", [] { return checkedLog(-1); }, fault::invalidArgument},
+                      CheckedCase{"sqrt -1", [] { return checkedSqrt(-1); }, fault::invalidArgument},
+                      CheckedCase{"1/0", [] { return checkedDiv(1, 0); }, fault::divisionByZero},
+                      CheckedCase{"0/0", [] { return checkedDiv(0, 0); }, fault::divisionByZero},
+                      CheckedCase{"max/tiny", [] { return checkedDiv(huge, 1e-300); }, fault::overflow},
+                      CheckedCase{"exp 1000", [] { return checkedExp(1000); }, fault::overflow},
+                      CheckedCase{"(-2)^1.34", [] { return checkedPow(-2, 1.34); }, fault::invalidArgument},
+                      CheckedCase{"0^-1", [] { return checkedPow(0, -1); }, fault::divisionByZero},
+                      CheckedCase{"10^400", [] { return checkedPow(10, 400); }, fault::overflow},
+                      CheckedCase{"max*2", [] { return checkedResult(huge * 2); }, fault::overflow},
+                      CheckedCase{"nan", [] { return checkedResult(std::numeric_limits<double>::quiet_NaN()); },
+                                  fault::invalidArgument}));
+
+TEST_F(TrapTest, CheckedOperationsPassOrdinaryValues) {
+    EXPECT_DOUBLE_EQ(checkedPow(2, 0.5), std::sqrt(2.0));
+    EXPECT_EQ(checkedPow(-2, 2), 4);
+    EXPECT_EQ(checkedExp(0), 1);
+    EXPECT_EQ(checkedDiv(-0.0, 5), 0);
+}
+
+// A callee that steps under the program-wide trap, as the thickness correction does.
+double calleeWithSteps(bool& secondStepRan) {
+    double v = 0;
+    step([&] { v = checkedLog(-1); });
+    secondStepRan = true;
+    return v;
+}
+
+TEST_F(TrapTest, ProcedureTrapCatchesTheFaultsOfEverythingItCalls) {
+    bool secondStepRan = false;
+    double result = 5;
+    {
+        ProcedureTrap trap;
+        trap.step([&] { result = calleeWithSteps(secondStepRan); });
+        EXPECT_EQ(trap.faultFlag(), fault::invalidArgument);
+    }
+    // The callee was abandoned as a whole; nothing reached the program-wide trap.
+    EXPECT_FALSE(secondStepRan);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(trappedError, 0);
+
+    // Once the procedure has returned, the same callee skips only its failing step.
+    result = calleeWithSteps(secondStepRan);
+    EXPECT_TRUE(secondStepRan);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(trappedError, fault::invalidArgument);
+}
+
+TEST_F(TrapTest, ProcedureTrapGoesOnWithItsNextStep) {
+    ProcedureTrap trap;
+    double a = 1, b = 1;
+    trap.step([&] { a = checkedSqrt(-1); });
+    trap.step([&] { b = 3; });
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 3);
+}
+
+}  // namespace
