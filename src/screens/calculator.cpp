@@ -17,7 +17,7 @@ const std::string rowOfBlanks(79, ' ');
 int fieldRow(int index) { return baseRow + index; }
 int fieldColumn(const Field& field) { return baseColumn + field.columnOffset; }
 
-// Step R: a field at rest, without its tail.
+// A field at rest as the screen opens: label and rounded value, without the tail.
 std::string drawFieldAtRest(Console& console, const DesignValues& values, const Field& field,
                             int row, std::string_view label) {
     console.locate(row, fieldColumn(field));
@@ -38,7 +38,7 @@ bool exitRuleApplies(const ExitRule& rule, double value) {
     return false;
 }
 
-// F6: the exit rule. A text that cannot be read at all (a type marker that does not fit, an
+// The field's exit rule. A text that cannot be read at all (a type marker that does not fit, an
 // overflow) would otherwise leave 0 in the field; the field keeps its value instead.
 void applyExitRule(const Field& field, std::string& text, const std::string& textBeforeEdit) {
     double value = 0.0;
@@ -68,26 +68,26 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
     const int row = fieldRow(index);
     const int column = fieldColumn(field);
 
-    showFieldHelp(console, field.helpIndex, calculator.title);  // F1
-    clearRow(console, row);                                     // F2
-    console.locate(row, column);                                // F3
+    showFieldHelp(console, field.helpIndex, calculator.title);
+    clearRow(console, row);
+    console.locate(row, column);
     console.print(field.labelWhileEditing);
-    std::string text = displayText(values.*field.value, field.decimals);  // F4
+    std::string text = displayText(values.*field.value, field.decimals);
     const std::string textBeforeEdit = text;
     Outcome outcome = Outcome::None;
     std::int16_t editMode = 8;
     const int cursorColumn = console.cursorColumn();
     editField(console, devices.keyboard, text, outcome, cursorColumn + 1, cursorColumn + editWidth,
-              1, editMode);  // F5
+              1, editMode);
 
-    applyExitRule(field, text, textBeforeEdit);  // F6
-    roundForDisplay(text, field.decimals);       // F7
+    applyExitRule(field, text, textBeforeEdit);
+    roundForDisplay(text, field.decimals);
     console.locate(row, column);
     console.print(field.labelAtRest);
     console.print(text);
     writeTail(console, field);
     console.lineEnd();
-    step([&] { values.*field.value = textToNumber(text); });  // F8
+    step([&] { values.*field.value = textToNumber(text); });
     return outcome;
 }
 
@@ -155,12 +155,12 @@ void writeWarningWord(Console& console) {
 void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator) {
     Console& console = devices.console;
 
-    // E1-E4
     console.setColor(7, 1);
     console.cls();
     if (calculator.raisesThinDielectric && values.dielectricThickness < singleThousandth)
         values.dielectricThickness = singleThousandth;
     showFieldHelp(console, calculator.entryHelpIndex, calculator.title);
+    // The first field's value is kept as the rounded magnitude the screen shows.
     for (int index = 0; index < 5; ++index) {
         const Field& field = calculator.fields[static_cast<std::size_t>(index)];
         if (index == 0) values.*field.value = std::fabs(values.*field.value);
@@ -173,7 +173,7 @@ void runCalculator(Devices& devices, DesignValues& values, const Calculator& cal
     ScreenResults results;
 
     for (;;) {
-        switch (outcome) {  // P1
+        switch (outcome) {
             case Outcome::Esc:
                 console.cls();
                 return;
@@ -182,13 +182,13 @@ void runCalculator(Devices& devices, DesignValues& values, const Calculator& cal
             case Outcome::Enter: ++index; break;
             default: break;
         }
-        showKeyLegend(console, baseColumn);                   // P2
-        calculator.recalculate(values, results);              // P3
-        calculator.showResults(console, values, results);     // P4-P6
-        if (outcome == Outcome::F10)                          // P7
+        showKeyLegend(console, baseColumn);
+        calculator.recalculate(values, results);
+        calculator.showResults(console, values, results);
+        if (outcome == Outcome::F10)
             appendReport(devices, calculator.title, results.warningCode);
-        if (index > 4) index = 0;                             // P8
+        if (index > 4) index = 0;
         if (index < 0) index = 4;
-        outcome = editOneField(devices, values, calculator, index);  // P9
+        outcome = editOneField(devices, values, calculator, index);
     }
 }
