@@ -35,6 +35,8 @@ TEST(Terminal, CursesKeyCodesBecomePcKeys) {
         {"keypad Enter", KEY_ENTER, Key::character(13)},
         {"shifted F1", KEY_F(13), std::nullopt}, {"mouse", KEY_MOUSE, std::nullopt},
         {"resize", KEY_RESIZE, std::nullopt},
+        {"keypad +", keypadCharacterBase + '+', Key::character('+')},
+        {"keypad /", keypadCharacterBase + '/', Key::character('/')},
     };
     for (const CodeCase& c : cases) EXPECT_EQ(keyFromCursesCode(c.code), c.key) << c.name;
 }
@@ -48,7 +50,7 @@ TEST(Terminal, TypedCharactersBecomePcCharacters) {
     const CharacterCase cases[] = {
         {U'a', Key::character('a')},   {U'7', Key::character('7')}, {U'.', Key::character('.')},
         {U' ', Key::character(' ')},   {9, Key::character(9)},      {27, Key::character(27)},
-        {8, Key::character(8)},        {127, Key::character(8)},    {U'\n', Key::character(13)},
+        {8, Key::character(8)},        {127, Key::character(8)},    {U'\n', Key::character(10)},
         {U'\r', Key::character(13)},   {U'é', Key::character(130)}, {U'≈', Key::character(247)},
         {U'µ', Key::character(230)},   {0xA0, Key::character(255)}, {U'€', std::nullopt},
         {U'←', std::nullopt},  // its code, 27, would act as Esc

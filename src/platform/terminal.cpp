@@ -23,6 +23,8 @@
 // Pure mappings
 
 std::optional<Key> keyFromCursesCode(int code) {
+    if (code > keypadCharacterBase && code < keypadCharacterBase + 128)
+        return Key::character(static_cast<std::uint8_t>(code - keypadCharacterBase));
     if (code >= KEY_F(1) && code <= KEY_F(10))
         return Key::extended(static_cast<std::uint8_t>(scan::f1 + (code - KEY_F(1))));
     switch (code) {
@@ -46,7 +48,7 @@ std::optional<Key> keyFromCursesCode(int code) {
 
 std::optional<Key> keyFromCharacter(char32_t ch) {
     if (ch == 127 || ch == keyBackspace) return Key::character(keyBackspace);
-    if (ch == '\n' || ch == '\r') return Key::character(keyEnter);
+    // Enter arrives as a carriage return; a line feed is Ctrl-J, a control character like others.
     if (ch == 0) return std::nullopt;  // would read as an extended key
     if (ch < 128) return Key::character(static_cast<std::uint8_t>(ch));
     // Only the upper half: a typed arrow glyph must not turn into a control key such as Esc.
@@ -162,6 +164,9 @@ private:
     void placeCursor();
     void layout();
     void takeSignals();
+    void defineKeypadKeys();
+    bool followedAtOnce();
+    void skipEscapeSequence();
     [[noreturn]] void endBySignal(int number);
     void paint(int row, int column, const Cell& cell);
     short pairFor(int foreground, int background);
@@ -218,6 +223,7 @@ Terminal::Session::Session(Console& console) : console_(console) {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    defineKeypadKeys();
     nodelay(stdscr, TRUE);
     set_escdelay(50);
 
@@ -284,10 +290,59 @@ Key Terminal::Session::waitKey() {
                 continue;
             }
             key = keyFromCursesCode(static_cast<int>(ch));
+        } else if (ch == keyEsc && followedAtOnce()) {
+            // Esc with more bytes behind it is Alt with a key, or a sequence curses does not
+            // know: an extended key the calculators have no use for, not the Esc key.
+            skipEscapeSequence();
+            continue;
         } else {
             key = keyFromCharacter(static_cast<char32_t>(ch));
         }
         if (key && !tooSmall_) return *key;
+    }
+}
+
+// The numeric keypad in application mode sends ESC O and a letter. Where the terminal type does
+// not name these, they are taken as a PC keypad with Num Lock off: digits move, operators type.
+void Terminal::Session::defineKeypadKeys() {
+    struct KeypadKey {
+        char letter;
+        int code;
+    };
+    static constexpr std::array<KeypadKey, 16> keys = {{
+        {'p', KEY_IC},    {'q', KEY_END},   {'r', KEY_DOWN},  {'s', KEY_NPAGE},
+        {'t', KEY_LEFT},  {'u', KEY_B2},    {'v', KEY_RIGHT}, {'w', KEY_HOME},
+        {'x', KEY_UP},    {'y', KEY_PPAGE}, {'n', KEY_DC},    {'M', KEY_ENTER},
+        {'k', keypadCharacterBase + '+'},   {'m', keypadCharacterBase + '-'},
+        {'j', keypadCharacterBase + '*'},   {'o', keypadCharacterBase + '/'},
+    }};
+    for (const KeypadKey& k : keys) {
+        const char sequence[] = {'\033', 'O', k.letter, '\0'};
+        if (key_defined(sequence) == 0) define_key(sequence, k.code);
+    }
+}
+
+bool Terminal::Session::followedAtOnce() {
+    wint_t next = 0;
+    const int got = wget_wch(stdscr, &next);
+    if (got == ERR) return false;
+    if (got == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        return false;
+    }
+    unget_wch(static_cast<wchar_t>(next));
+    return true;
+}
+
+// Reads the rest of an ESC sequence: ESC [ parameters final, ESC O letter, or ESC and one key.
+void Terminal::Session::skipEscapeSequence() {
+    wint_t ch = 0;
+    if (wget_wch(stdscr, &ch) != OK) return;
+    if (ch == 'O') {
+        wget_wch(stdscr, &ch);
+    } else if (ch == '[') {
+        while (wget_wch(stdscr, &ch) == OK && !(ch >= 0x40 && ch <= 0x7E)) {
+        }
     }
 }
 

@@ -45,13 +45,18 @@ private:
 
 // The pure parts of the backend, for tests that have no terminal.
 
+// Key codes above every curses code, for the keypad's operator keys: the code less this base is
+// the character typed.
+inline constexpr int keypadCharacterBase = 0x2000;
+
 // A curses key code of a function or cursor key as the PC key; none for keys the PC lacks.
 //   KEY_F(1) -> extended 59,  KEY_F(12) -> extended 134,  KEY_IC -> extended 82,
 //   KEY_BACKSPACE -> character 8,  KEY_ENTER -> character 13,  KEY_F(13) -> none
 std::optional<Key> keyFromCursesCode(int code);
 
 // A typed character as the PC key; none when code page 437 has no such character.
-//   'a' -> 97,  127 -> 8 (Backspace),  '\n' -> 13,  U'é' -> 130,  U'≈' -> 247,  U'€' -> none
+//   'a' -> 97,  127 -> 8 (Backspace),  '\r' -> 13,  '\n' -> 10 (Ctrl-J),
+//   U'é' -> 130,  U'≈' -> 247,  U'€' -> none
 std::optional<Key> keyFromCharacter(char32_t ch);
 
 // The curses colour (COLOR_BLACK ... COLOR_WHITE, + 8 for the bright half) of a PC colour 0-15:

@@ -134,6 +134,27 @@ TEST(Terminal, UnusableTerminalTypesEndWithOneLineAndStatusOne) {
     }
 }
 
+// Keypad keys in application mode, Alt with a key and Ctrl-J all start like Esc or Enter on
+// the wire; none of them may leave a field or end the program.
+TEST(Terminal, KeysThatBeginWithEscAreNotEsc) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.sendKeys({"KP1", "M-x", "C-j"});
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.type("7");
+    tmux.sendKeys({"M-x", "C-j", "KP5", "KP+", "KPEnter"});
+    ASSERT_TRUE(tmux.waitFor("The Board Dielectric Constant"));
+    // "7+" was typed; the field reads the number up to the "+".
+    EXPECT_EQ(tmux.row(6).substr(24, 16), " Line width = 7 ");
+    EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos);
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("q");
+    expectRestored(tmux, 0);
+}
+
 TEST(Terminal, SmallWindowAsksToBeEnlargedAndIgnoresKeys) {
     const struct {
         int width, height;
