@@ -42,9 +42,12 @@ bool exitRuleApplies(const ExitRule& rule, double value) {
 // overflow) would otherwise leave 0 in the field; the field keeps its value instead.
 void applyExitRule(const Field& field, std::string& text, const std::string& textBeforeEdit) {
     double value = 0.0;
-    try {
+    bool readable = false;
+    step([&] {
         value = textToNumber(text);
-    } catch (const RuntimeFault&) {
+        readable = true;
+    });
+    if (!readable) {
         text = textBeforeEdit;
         step([&] { value = textToNumber(text); });
     }
