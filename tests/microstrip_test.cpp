@@ -120,6 +120,8 @@ TEST_F(MicrostripTest, VeryWideLineTakesTheCorrectionOff) {
     microstrip_detail::microstripImpedance(5, 0.05, startT, startEr, trace);
     expectDecimals(trace.firstPassZ, 1.6777, 4, "first pass, below W/h = 100");
     expectDecimals(trace.U, 99.959, 3, "U = W/h - D");
+    // The wide-line offset moves D by 4e-11 of itself, and Z0 far less than that.
+    expectRelative(trace.D, 0.041008608668651352, "D, with the wide-line offset");
 
     const Analysis a = analyse(1, 0.05, startT, 5, startEr);
     expectRelative(a.z0, 1.678371876470894, "Z0");
@@ -226,6 +228,9 @@ TEST_F(MicrostripTest, ThicknessCorrectionUnderTheProgramWideTrap) {
         {"start-up strip", startT, startW, startH, 53.3434, 0.031735, 0},
         {"closed-form start-up design", startT, closedFormW, startH, 50, 0.031760, 0},
         {"closed-form thick-strip design", 0.05, closedFormW, startH, 50, 1.747401, 0},
+        // A strip twice as wide as thick, where the offset weighs in the fringe term.
+        {"narrow offset: W/h below the reference", startT, 0.002, startH, 50, 0.017002, 0},
+        {"wide offset: W/h above the reference", startT, 0.002, startH, 0.01, 0.020253, 0},
         {"zero thickness: V stays 0", 0, startW, startH, 50, 0, 1},
         {"negative thickness: the power fails", -0.001, startW, startH, 50, 0, 1},
         {"strip ten times the board: the power fails", 0.7, startW, startH, 50, 0, 1},
@@ -304,6 +309,22 @@ TEST_F(MicrostripTest, SynthesisThickStripWarns) {
     expectDecimals(s.trace.E0, 5.5957, 4, "E0");
     expectRelative(s.effectiveEr, 5.595672317982196, "effective Er above Er");
     EXPECT_EQ(s.warningCode, 101);
+}
+
+TEST_F(MicrostripTest, SynthesisWarnsAsSoonAsEffectiveErPassesEr) {
+    struct Case {
+        double t;
+        bool above;  // effective Er above Er, by about 2e-7 either way
+    };
+    const Case cases[] = {{0.039698218, false}, {0.039698219, true}};
+    for (const auto& c : cases) {
+        const std::string at = "t " + std::to_string(c.t);
+        const Synthesis s = design(1, 50, startH, c.t, startEr);
+        EXPECT_GT(s.trace.Za, 0) << at;  // the strip itself is sound
+        EXPECT_EQ(s.effectiveEr > startEr, c.above) << at;
+        EXPECT_NEAR(s.effectiveEr, startEr, 3e-7) << at;
+        EXPECT_EQ(s.warningCode, c.above ? 101 : 0) << at;
+    }
 }
 
 TEST_F(MicrostripTest, SynthesisNegativeWidthFailsInAir) {

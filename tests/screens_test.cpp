@@ -174,10 +174,23 @@ TEST_F(AnalyzeMicrostrip, UnreadableTextKeepsTheFieldsValue) {
 }
 
 TEST_F(AnalyzeMicrostrip, LongTypedTextLeavesNoTraceBehindTheRoundedValue) {
-    down(2);
-    enter("0.06250000000000000");
-    EXPECT_FALSE(run(analyzeMicrostripScreen));
-    EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.0625"));
+    struct Case {
+        int field;
+        const char* typed;  // 20 characters, up to the editor's last column, 58
+        int column;
+        const char* atRest;
+    };
+    const Case cases[] = {
+        {2, "0.06250000000000000", 16, "Dielectric Thickness = 0.0625"},
+        // Value and tail end at column 57: only column 58 is left to blank.
+        {4, "10000000.12344444449", 15, " Operating Freq (MHz) = 10000000.1234"},
+    };
+    for (const auto& c : cases) {
+        down(c.field);
+        enter(c.typed);
+        EXPECT_FALSE(run(analyzeMicrostripScreen));  // a fresh visit for each case
+        EXPECT_EQ(row(6 + c.field), at(c.column, c.atRest)) << c.typed;
+    }
 }
 
 TEST_F(AnalyzeMicrostrip, FieldIndexWrapsBothWays) {
@@ -292,6 +305,8 @@ TEST_P(DesignMicrostripImpedances, WidthOrTooHigh) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
                          ::testing::Values(DesignCase{"172", "0.0019", false},
+                                           DesignCase{"173.5", "0.0018", false},  // check 69.4
+                                           DesignCase{"173.8", "", true},         // check 70.2
                                            DesignCase{"174", "", true},
                                            DesignCase{"100", "0.0229", false},
                                            DesignCase{"100000", "", true}));

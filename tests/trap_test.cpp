@@ -68,6 +68,7 @@ TEST_F(TrapTest, CheckedOperationsPassOrdinaryValues) {
     EXPECT_DOUBLE_EQ(checkedPow(2, 0.5), std::sqrt(2.0));
     EXPECT_EQ(checkedPow(-2, 2), 4);
     EXPECT_EQ(checkedExp(0), 1);
+    EXPECT_EQ(checkedSqrt(0), 0);  // the edge of the domain; sqrt -1 is refused above
     EXPECT_EQ(checkedDiv(-0.0, 5), 0);
 }
 
