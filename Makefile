@@ -1,25 +1,49 @@
 # Two entry points: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# `make install` builds in a directory of its own, with optimisation and the debugging
+# information kept (nothing stripped), and without the tests.
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALL_BUILD ?= build-install
 
-.PHONY: run test build test-sanitize bench clean
+.PHONY: run test build build-tests test-sanitize bench install uninstall clean
 
+configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) >/dev/null
+
+# The program alone: builds whether or not GoogleTest is installed.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) >/dev/null
+	$(configure) -DKORVAT_TESTS=AUTO
+	cmake --build $(BUILD) -j $(JOBS) --target korvat
+
+build-tests:
+	$(configure) -DKORVAT_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/korvat
 
-test: build
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_EXTRA=-DKORVAT_SANITIZE=ON
 
-bench: build
+bench: build-tests
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
+configure-install = cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DKORVAT_TESTS=OFF -DKORVAT_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+
+install:
+	$(configure-install)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target korvat
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
+
+uninstall:
+	$(configure-install)
+	DESTDIR="$(DESTDIR)" cmake --build $(INSTALL_BUILD) --target uninstall
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-install

@@ -1,10 +1,12 @@
-// KORVAT: the console model shown on the real terminal, and the main menu until Q or Esc.
+// KORVAT: the command line, then the console model shown on the real terminal and the main
+// menu until Q or Esc.
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/main_menu.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -12,7 +14,10 @@
 #include "platform/print_file.h"
 #include "platform/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Answered before the terminal is touched, so that they work without one.
+    if (const auto status = answerCommandLine(argc, argv, stdout, stderr)) return *status;
+
     // The wide-character curses draws code page 437 through the locale's character set.
     std::setlocale(LC_ALL, "");
 

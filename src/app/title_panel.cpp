@@ -1,7 +1,10 @@
 #include "app/title_panel.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "app/version.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr std::array<std::string_view, 17> panelRun = {
     "Spread Spectrum",    "Your System",
 };
 
-constexpr std::array<std::string_view, 3> versionLines = {"Version 2.0", "10-21-2001", "11-03-1986"};
+constexpr std::array<std::string_view, 2> dateLines = {"10-21-2001", "11-03-1986"};
 
 constexpr int panelColumn = 56;
 constexpr int versionColumn = 69;
@@ -38,9 +41,11 @@ void showTitlePanel(Console& console) {
         console.printLine(line);
     }
     console.setColor(7, 1);
-    for (int row = 1; row <= 3; ++row) {
+    console.locate(1, versionColumn);
+    console.printLine("Version " + std::string(programVersion));
+    for (int row = 2; row <= 3; ++row) {
         console.locate(row, versionColumn);
-        console.printLine(versionLines[row - 1]);
+        console.printLine(dateLines[row - 2]);
     }
     console.setColor(7, 1);
     console.locate(4, 1);

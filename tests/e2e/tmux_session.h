@@ -286,6 +286,11 @@ public:
               std::to_string(height)});
     }
 
+    // From now on, appends every byte the pane's programs write to the terminal to `file`.
+    void recordOutput(const std::filesystem::path& file) {
+        tmux({"pipe-pane", "-t", "e2e", "cat >>" + shellQuote(file.string())});
+    }
+
     // The processes called `name` that the pane's shell started.
     std::vector<pid_t> processes(std::string_view name) const {
         return descendantsNamed(static_cast<pid_t>(std::stol(format("#{pane_pid}"))), name);

@@ -1,0 +1,89 @@
+#include "app/command_line.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/version.h"
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: korvat [-h | --help | --version]\n"
+    "\n"
+    "KORVAT is a full-screen transmission-line calculator for printed-circuit and\n"
+    "RF design. It takes no arguments: run it in a terminal of at least 80 columns\n"
+    "by 25 rows and pick a calculator from the main menu. Lengths are in inches,\n"
+    "frequencies in MHz, impedances in ohms.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Main menu:\n"
+    "  1            Analyze Microstrip: Z0, effective Er and wavelength\n"
+    "  2            Design Microstrip: the strip width that gives a wanted Z0\n"
+    "  3            Analyze Stripline: Z0 and wavelength\n"
+    "  4            Design Stripline: the strip width that gives a wanted Z0\n"
+    "  Q, Esc       end the program\n"
+    "\n"
+    "In a calculator:\n"
+    "  typing       the first character typed into a field replaces its value\n"
+    "  Home, End, Left, Right\n"
+    "               move within the field\n"
+    "  Del, Backspace\n"
+    "               delete under / before the cursor\n"
+    "  Ins          switch between insert and overwrite\n"
+    "  Enter, Down  recalculate and go to the next field\n"
+    "  Up           recalculate and go to the previous field\n"
+    "  F9           recalculate and stay on the field\n"
+    "  F10          recalculate and append the screen to the print file\n"
+    "  Esc          return to the main menu\n"
+    "\n"
+    "Print file: korvat.prn in the current directory, only ever appended to: one\n"
+    "block of text lines (CR LF) per F10.\n"
+    "\n"
+    "Exit status: 0 when ended with Q or Esc, and after --help or --version;\n"
+    "1 without a usable terminal or after an unexpected error; 2 for a bad\n"
+    "argument; 128+n when ended by signal n.\n";
+
+// The argument as it may be shown on a terminal: control characters would act on it.
+std::string printable(std::string_view argument) {
+    std::string shown;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view hex = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xf];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* out,
+                                     std::FILE* err) {
+    if (argc <= 1) return std::nullopt;
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument != "--version") {
+            std::fprintf(err, "korvat: unknown argument '%s' (korvat takes none); see korvat --help\n",
+                         printable(argument).c_str());
+            return badArgumentStatus;
+        }
+    }
+    if (help) {
+        std::fwrite(usage.data(), 1, usage.size(), out);
+    } else {
+        std::fprintf(out, "korvat %.*s\n", static_cast<int>(programVersion.size()),
+                     programVersion.data());
+    }
+    // A full disk or a closed pipe must not pass for an answer given.
+    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+}

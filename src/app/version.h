@@ -1,0 +1,6 @@
+#pragma once
+#include <string_view>
+
+// The program's version: the title panel shows it as "Version 2.0", `korvat --version` prints
+// it after the program's name.
+inline constexpr std::string_view programVersion = "2.0";
