@@ -9,19 +9,19 @@ INSTALL_BUILD ?= build-install
 
 .PHONY: run test build build-tests test-sanitize bench install uninstall clean
 
-configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) >/dev/null
+configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
 
 # The program alone: builds whether or not GoogleTest is installed.
 build:
-	$(configure) -DKORVAT_TESTS=AUTO
+	$(configure) -DKORVAT_TESTS=AUTO >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target korvat
 
 build-tests:
-	$(configure) -DKORVAT_TESTS=ON
+	$(configure) -DKORVAT_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvat
+	$(BUILD)/korvat
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -34,15 +34,15 @@ bench: build-tests
 	for b in $(BUILD)/bench/*_bench; do $$b; done
 
 configure-install = cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DKORVAT_TESTS=OFF -DKORVAT_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	-DKORVAT_TESTS=OFF -DKORVAT_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 
 install:
-	$(configure-install)
+	$(configure-install) >/dev/null
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target korvat
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
 
 uninstall:
-	$(configure-install)
+	$(configure-install) >/dev/null
 	DESTDIR="$(DESTDIR)" cmake --build $(INSTALL_BUILD) --target uninstall
 
 clean:

@@ -8,7 +8,7 @@ korvat_packages() {  # the package names of the given kinds, in the file's order
   local kind name
   while read -r kind name _; do
     [[ -z "$kind" || "$kind" == \#* ]] && continue
-    [[ "$kinds" == *" $kind "* ]] && printf '%s\n' "$name"
+    if [[ "$kinds" == *" $kind "* ]]; then printf '%s\n' "$name"; fi
   done < "$KORVAT_ROOT/packages"
 }
 
