@@ -3,74 +3,232 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
-#include "app/trap.h"
+// Found by the tests' messages next to the status type.
+static std::ostream& operator<<(std::ostream& os, PrintFileStatus status) {
+    switch (status) {
+        case PrintFileStatus::ok: return os << "ok";
+        case PrintFileStatus::cannotOpen: return os << "cannotOpen";
+        case PrintFileStatus::notOpen: return os << "notOpen";
+        case PrintFileStatus::writeFailed: return os << "writeFailed";
+    }
+    return os << "status " << static_cast<int>(status);
+}
 
 namespace {
 
 namespace fs = std::filesystem;
 
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Everything read from the descriptor until every writer has closed.
+std::string readToEnd(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            return bytes;
+        }
+    }
+}
+
 struct PrintFileTest : ::testing::Test {
     fs::path directory = fs::temp_directory_path() / ("korvat-print-" + std::to_string(::getpid()));
+    fs::path path = directory / "korvat.prn";
     PrintFileTest() { fs::create_directories(directory); }
     ~PrintFileTest() override { fs::remove_all(directory); }
 
-    std::string contents() const {
-        std::ifstream in(directory / "korvat.prn", std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    int faultOf(auto&& operation) {
-        try {
-            operation();
-        } catch (const RuntimeFault& f) {
-            return f.code;
-        }
-        return 0;
+    void writeBefore(const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
     }
 };
 
-TEST_F(PrintFileTest, AppendsLinesEndedByCarriageReturnAndLineFeed) {
-    { std::ofstream(directory / "korvat.prn", std::ios::binary) << "old\r\n"; }
+TEST_F(PrintFileTest, AppendsAfterWhatTheFileHeld) {
+    writeBefore("old\r\n");
     PrintFile file(directory);
-    file.openForAppend("korvat.prn");
-    file.writeLine("one");
-    file.writeLine("");
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("one\r\n"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("\r\n"), PrintFileStatus::ok);
     file.close();
     file.close();  // closing a closed file does nothing
-    EXPECT_EQ(contents(), "old\r\none\r\n\r\n");
+    EXPECT_EQ(fileBytes(path), "old\r\none\r\n\r\n");
 }
 
-TEST_F(PrintFileTest, FailuresAreFaultsWithNonZeroNumbers) {
+TEST_F(PrintFileTest, FailuresAreReported) {
     PrintFile file(directory);
-    EXPECT_NE(faultOf([&] { file.writeLine("not open"); }), 0);
-    fs::create_directory(directory / "korvat.prn");
-    EXPECT_NE(faultOf([&] { file.openForAppend("korvat.prn"); }), 0);
+    EXPECT_EQ(file.append("not open"), PrintFileStatus::notOpen);
+    fs::create_directory(path);
+    EXPECT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::cannotOpen);
     EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.append("still not open"), PrintFileStatus::notOpen);
 }
 
-TEST_F(PrintFileTest, LineCutOffByAFullDiskIsTakenBack) {
-    { std::ofstream(directory / "korvat.prn", std::ios::binary) << "kept\r\n"; }
+TEST_F(PrintFileTest, AFifoThatNobodyReadsFailsAtOnce) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     PrintFile file(directory);
-    file.openForAppend("korvat.prn");
-    // A file-size limit a few bytes past the end stands in for a disk that fills mid-line.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = 6 + 5;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const int code = faultOf([&] { file.writeLine("a line too long for the disk"); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    file.close();
-    EXPECT_NE(code, 0);
-    EXPECT_EQ(contents(), "kept\r\n");
+    // An open that waited for a reader would never return here.
+    EXPECT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::cannotOpen);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(fs::is_fifo(path));
 }
+
+TEST_F(PrintFileTest, AFifoThatIsReadGetsEveryByteEvenWhenItFillsUp) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    PrintFile file(directory);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+    std::string received;
+    std::thread spooler([&] { received = readToEnd(reader); });
+    // Far more than a pipe holds, so the write waits for the reader several times.
+    std::string block;
+    for (int i = 0; block.size() < 1 << 20; ++i) block += "line " + std::to_string(i) + "\r\n";
+    const PrintFileStatus status = file.append(block);
+    file.close();
+    spooler.join();
+    ::close(reader);
+    EXPECT_EQ(status, PrintFileStatus::ok);
+    EXPECT_TRUE(received == block) << received.size() << " of " << block.size() << " bytes";
+}
+
+TEST_F(PrintFileTest, AFifoWhoseReaderLeftIsAWriteFailureNotTheEndOfTheProgram) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    PrintFile file(directory);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    ::close(reader);
+    EXPECT_EQ(file.append("nobody hears this\r\n"), PrintFileStatus::writeFailed);
+    file.close();
+    // The SIGPIPE of the write was taken with it: none is left to arrive later.
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+TEST_F(PrintFileTest, ASymbolicLinkIsFollowedAndKept) {
+    const fs::path target = directory / "elsewhere.txt";
+    std::ofstream(target, std::ios::binary) << "held\r\n";
+    fs::create_symlink(target, path);
+    PrintFile file(directory);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("added\r\n"), PrintFileStatus::ok);
+    file.close();
+    EXPECT_EQ(fileBytes(target), "held\r\nadded\r\n");
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+TEST_F(PrintFileTest, AnOpenAfterAFailureWritesAgain) {
+    fs::create_symlink("/dev/full", directory / "full");
+    PrintFile file(directory);
+    ASSERT_EQ(file.openForAppend("full"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("lost\r\n"), PrintFileStatus::writeFailed);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("written\r\n"), PrintFileStatus::ok);
+    file.close();
+    EXPECT_EQ(fileBytes(path), "written\r\n");
+}
+
+// ---------------------------------------------------------------- a write that fails midway
+
+struct SizeLimitCase {
+    const char* name;
+    std::string before;
+    std::size_t room;  // bytes the file may grow by
+    std::vector<std::string> appends;
+    std::vector<PrintFileStatus> statuses;
+    std::string after;
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
+
+class SizeLimit : public PrintFileTest, public ::testing::WithParamInterface<SizeLimitCase> {
+protected:
+    // The appends in a child process under a file-size limit, which stands in for a disk that
+    // fills; SIGXFSZ keeps its default action, which would end the child. Gives each append's
+    // status, or a failure when the child did not end normally.
+    ::testing::AssertionResult appendUnderLimit(std::vector<PrintFileStatus>& statuses) const {
+        const SizeLimitCase& c = GetParam();
+        int channel[2];
+        if (::pipe(channel) != 0) return ::testing::AssertionFailure() << "no pipe";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.before.size() + c.room;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            PrintFile file(directory);
+            if (file.openForAppend("korvat.prn") != PrintFileStatus::ok) ::_exit(2);
+            for (const std::string& bytes : c.appends) {
+                const char status = static_cast<char>(file.append(bytes));
+                if (::write(channel[1], &status, 1) != 1) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        const std::string got = readToEnd(channel[0]);
+        ::close(channel[0]);
+        int wait = 0;
+        ::waitpid(child, &wait, 0);
+        for (char status : got) statuses.push_back(static_cast<PrintFileStatus>(status));
+        if (WIFSIGNALED(wait))
+            return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(wait);
+        if (WEXITSTATUS(wait) != 0)
+            return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(wait);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_P(SizeLimit, LeavesTheFileAsItWasOrWithEverythingAppended) {
+    writeBefore(GetParam().before);
+    std::vector<PrintFileStatus> statuses;
+    ASSERT_TRUE(appendUnderLimit(statuses));
+    EXPECT_EQ(statuses, GetParam().statuses);
+    EXPECT_EQ(fileBytes(path), GetParam().after);
+}
+
+constexpr auto ok = PrintFileStatus::ok;
+constexpr auto failed = PrintFileStatus::writeFailed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SizeLimit,
+    ::testing::Values(
+        SizeLimitCase{"NoRoomAtAll", "kept\r\n", 0, {"one\r\n"}, {failed}, "kept\r\n"},
+        SizeLimitCase{"CutOffMidway", "kept\r\n", 5, {"a line too long\r\n"}, {failed}, "kept\r\n"},
+        // Everything since the open goes, not only the append that failed.
+        SizeLimitCase{
+            "EarlierAppendsGoToo", "kept\r\n", 8, {"one\r\n", "two, longer\r\n"}, {ok, failed},
+            "kept\r\n"},
+        // A short append that would fit after a failed one is not written.
+        SizeLimitCase{
+            "NothingAfterAFailure", "kept\r\n", 8, {"a line too long\r\n", "one\r\n"},
+            {failed, failed}, "kept\r\n"},
+        SizeLimitCase{"AnEmptyFileStaysEmpty", "", 3, {"one\r\n"}, {failed}, ""},
+        SizeLimitCase{
+            "ExactlyEnoughRoom", "kept\r\n", 10, {"one\r\n", "two\r\n"}, {ok, ok},
+            "kept\r\none\r\ntwo\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/trap.h"
 
@@ -327,24 +328,42 @@ TEST_F(Report, AFullDiskGivesTheErrorNoticeAndLeavesTheFileAlone) {
     expectCalculatorScreenBack(before, 6, 40);
 }
 
-// The file may grow only by the heading; every image line after it fails.
-TEST_F(Report, ADiskFillingAfterTheHeadingKeepsTheLinesWrittenBefore) {
+// A disk that fills during the report, wherever that happens: the file keeps exactly what it
+// held before, with no part of the report, and the red notice tells so.
+TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
     const std::string earlier = "earlier block\r\n";
-    writeBytes(printPath(), earlier);
     const std::string headingLines = heading + "10-21-2001\r\n14:03:07\r\n\r\n";
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = earlier.size() + headingLines.size();
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    report("Analyze Stripline", 0);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const std::size_t wholeReport = headingLines.size() + imageOf(18).size() + closing.size();
+    for (std::size_t room : {std::size_t{0}, std::size_t{1}, headingLines.size(),
+                             headingLines.size() + 40, wholeReport - 1}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        writeBytes(printPath(), earlier);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = earlier.size() + room;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        report("Analyze Stripline", 0);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(fileBytes(printPath()), earlier + headingLines);
+        EXPECT_EQ(fileBytes(printPath()), earlier);
+        expectErrorNoticeShown();
+        EXPECT_NE(trappedError, 0);
+        EXPECT_FALSE(printFile.isOpen());
+        EXPECT_EQ(keyboard.remaining(), 0u);
+    }
+}
+
+TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
+    ASSERT_EQ(::mkfifo(printPath().c_str(), 0600), 0);
+    const Page before = console.visiblePage();
+    report("Design Microstrip", 0);
     expectErrorNoticeShown();
-    EXPECT_FALSE(printFile.isOpen());
+    EXPECT_NE(trappedError, 0);
+    EXPECT_TRUE(fs::is_fifo(printPath()));
+    expectCalculatorScreenBack(before, 6, 40);
 }
 
 TEST_F(Report, TheFileIsClosedWhenTheNoticeWaitIsCutShort) {

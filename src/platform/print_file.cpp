@@ -1,46 +1,121 @@
 #include "platform/print_file.h"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/trap.h"
+namespace {
+
+// SIGPIPE (the reader of a FIFO went away) and SIGXFSZ (past the file-size limit) are raised by
+// the write itself. Held back while writing, they leave the write's EPIPE or EFBIG, a failure
+// like a full disk, instead of ending the program. Every other signal arrives as usual.
+class OwnWriteSignals {
+public:
+    OwnWriteSignals() {
+        sigemptyset(&held_);
+        for (int number : signals) sigaddset(&held_, number);
+        pthread_sigmask(SIG_BLOCK, &held_, &saved_);
+        sigpending(&pendingBefore_);
+    }
+    ~OwnWriteSignals() {
+        sigset_t pending;
+        sigpending(&pending);
+        for (std::size_t i = 0; i < signals.size(); ++i) {
+            // One that was pending before the write is not ours to take.
+            if (!raised_[i] || !sigismember(&pending, signals[i]) ||
+                sigismember(&pendingBefore_, signals[i]))
+                continue;
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, signals[i]);
+            const timespec noWait{};
+            while (sigtimedwait(&only, nullptr, &noWait) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    OwnWriteSignals(const OwnWriteSignals&) = delete;
+    OwnWriteSignals& operator=(const OwnWriteSignals&) = delete;
+
+    // The write failed with this errno; its signal, if it has one, is taken on leaving.
+    void noteFailure(int error) {
+        raised_[0] = raised_[0] || error == EPIPE;
+        raised_[1] = raised_[1] || error == EFBIG;
+    }
+
+private:
+    static constexpr std::array<int, 2> signals = {SIGPIPE, SIGXFSZ};
+
+    sigset_t held_{}, saved_{}, pendingBefore_{};
+    std::array<bool, 2> raised_{};
+};
+
+}  // namespace
 
 PrintFile::PrintFile(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 PrintFile::~PrintFile() { close(); }
 
-void PrintFile::openForAppend(std::string_view name) {
+PrintFileStatus PrintFile::openForAppend(std::string_view name) {
     close();
     const std::filesystem::path path = directory_.empty() ? std::filesystem::path(name)
                                                           : directory_ / std::filesystem::path(name);
+    // Without O_NONBLOCK the open of a FIFO waits for a reader, and that of a serial device for
+    // its carrier; with it, a FIFO nobody reads fails at once (ENXIO).
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) raiseFault(fault::pathAccess);
+    if (fd < 0) return PrintFileStatus::cannotOpen;
+    // Writes wait as usual: a device that cannot be polled would otherwise be spun on.
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || ::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return PrintFileStatus::cannotOpen;
+    }
     fd_ = fd;
+    failed_ = false;
+    lengthAtOpen_ = S_ISREG(status.st_mode) ? status.st_size : -1;
+    return PrintFileStatus::ok;
 }
 
-void PrintFile::writeLine(std::string_view bytes) {
-    if (fd_ < 0) raiseFault(fault::badFileMode);
-    std::string line(bytes);
-    line += "\r\n";
-    const off_t sizeBefore = ::lseek(fd_, 0, SEEK_END);
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // A line cut off by a full disk is taken back, so the file ends on a whole line.
-            if (done > 0 && sizeBefore >= 0) {
-                const int ignored = ::ftruncate(fd_, sizeBefore);  // nothing more to do if it fails
-                (void)ignored;
-            }
-            raiseFault(fault::diskFull);
+PrintFileStatus PrintFile::append(std::string_view bytes) {
+    if (fd_ < 0) return PrintFileStatus::notOpen;
+    if (failed_) return PrintFileStatus::writeFailed;
+    if (writeAll(bytes)) return PrintFileStatus::ok;
+    failed_ = true;
+    takeBack();
+    return PrintFileStatus::writeFailed;
+}
+
+// A signal whose handler returns interrupts the write, which goes on; one that ends the program
+// ends it in the middle of the wait, nothing held back.
+bool PrintFile::writeAll(std::string_view bytes) {
+    OwnWriteSignals ownSignals;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ownSignals.noteFailure(n < 0 ? errno : 0);
+            return false;
         }
-        done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void PrintFile::takeBack() {
+    if (lengthAtOpen_ < 0) return;  // what went down a FIFO or to a device is gone
+    const int ignored = ::ftruncate(fd_, lengthAtOpen_);  // nothing more to do if it fails
+    (void)ignored;
 }
 
 void PrintFile::close() {

@@ -90,9 +90,21 @@ std::string rowText(const Console& console, int row) {
     return text;
 }
 
-// Every file operation is one step under the trap: a failure is recorded and the next goes on.
-void writeLine(PrintFile& file, std::string_view line) {
-    step([&] { file.writeLine(line); });
+// A print-file operation as one step under the trap: a failure becomes its fault.
+void fileStep(PrintFileStatus status) {
+    step([&] {
+        switch (status) {
+            case PrintFileStatus::ok: return;
+            case PrintFileStatus::cannotOpen: raiseFault(fault::pathAccess);
+            case PrintFileStatus::notOpen: raiseFault(fault::badFileMode);
+            case PrintFileStatus::writeFailed: raiseFault(fault::diskFull);
+        }
+    });
+}
+
+void addLine(std::string& block, std::string_view line) {
+    block += line;
+    block += "\r\n";
 }
 
 // Closes the print file however the call ends, also when a key wait unwinds it.
@@ -114,23 +126,26 @@ void appendReport(Devices& devices, std::string_view screenName, int warningCode
     const CloseOnExit closer{file};
 
     trappedError = 0;
-    step([&] { file.openForAppend(printFileName); });
-    const Stamp stamp = stampOf(devices.clock.now());
-    writeLine(file, heading);
-    writeLine(file, stamp.date);
-    writeLine(file, stamp.time);
-    writeLine(file, "");
+    fileStep(file.openForAppend(printFileName));
     if (trappedError != 0) {
         showPrintFileError(devices, printFileName);
         return;
     }
 
-    writeLine(file, rowText(devices.console, 1));
+    // The block goes out in one append, so a report is in the file whole or not at all.
+    const Stamp stamp = stampOf(devices.clock.now());
+    std::string block;
+    addLine(block, heading);
+    addLine(block, stamp.date);
+    addLine(block, stamp.time);
+    addLine(block, "");
+    addLine(block, rowText(devices.console, 1));
     for (int row = firstImageBodyRow; row <= lastRow; ++row)
-        writeLine(file, rowText(devices.console, row));
-    writeLine(file, "");
-    writeLine(file, closingRule);
-    writeLine(file, "");
+        addLine(block, rowText(devices.console, row));
+    addLine(block, "");
+    addLine(block, closingRule);
+    addLine(block, "");
+    fileStep(file.append(block));
 
     if (trappedError != 0) {
         showPrintFileError(devices, printFileName);

@@ -15,7 +15,8 @@ inline constexpr std::string_view printFileName = "korvat.prn";
 
 // Must be called with the calculator screen on the active page (page 0), which it reads back.
 // The screen name is the screen's title in any case; warningCode decides the last row written.
-// The file is opened and closed within the call and only ever appended to.
+// The file is opened and closed within the call and only ever appended to. A report that
+// cannot be written whole leaves a regular print file byte for byte as it was.
 void appendReport(Devices& devices, std::string_view screenName, int warningCode);
 
 // The two notices: page 1 in white on green or on red, naming the file in upper case; any key
