@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -481,6 +482,15 @@ TEST_F(DesignStripline, DesignedWidthCarriesToTheAnalysis) {
     EXPECT_EQ(row(16), at(20, "      Z0 = 50.005"));
 }
 
+// A test name from a case's description.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 // A row rewritten with a shorter text keeps nothing of the longer one, and a text too long for
 // its tail to fit leaves nothing on the next row; on the screen and in the report alike.
 struct RowCase {
@@ -523,12 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"wavelength after a longer one", analyzeMicrostripScreen,
                 "{Up}1e-100{Enter}{Up}1{Enter}",
                 {{17, at(20, "   Lamda = 6283.885 inches")}, {18, at(31, "15961.068 cm")}, {19, ""}}}),
-    [](const ::testing::TestParamInfo<RowCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    caseName<RowCase>);
 
 // Leaving a field without typing or deleting anything stores nothing: the value stays exactly
 // as it was, also when its text is longer than the editor or has more digits than it shows.
@@ -585,11 +590,6 @@ INSTANTIATE_TEST_SUITE_P(
                   &DesignValues::lineWidth, 0.0, "{Enter}", 0.0, 6, at(25, " Line width = 0")},
         VisitCase{"typing the same text is an edit", analyzeMicrostripScreen, &DesignValues::er,
                   4.80001234, "{Down}4.8{Enter}", 4.8, 7, at(34, "Er = 4.8")}),
-    [](const ::testing::TestParamInfo<VisitCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    caseName<VisitCase>);
 
 }  // namespace
