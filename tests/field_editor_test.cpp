@@ -51,6 +51,7 @@ struct EditRun {
     Outcome outcome = Outcome::None;
     std::int16_t mode = 8;
     bool keysRanOut = false;
+    bool changed = false;
     int row = defaultRow;
     int first = 10;
     int last = 17;
@@ -64,7 +65,7 @@ struct EditRun {
         ScriptedKeyboard keyboard;
         for (Key k : keysOf(script)) keyboard.push(k);
         try {
-            editField(console, keyboard, text, outcome, first, last, startOffset, mode);
+            changed = editField(console, keyboard, text, outcome, first, last, startOffset, mode);
         } catch (const EndOfScript&) {
             keysRanOut = true;
         }
@@ -277,6 +278,45 @@ INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
                                          LeaveCase{"{Down}", Outcome::Down},
                                          LeaveCase{"{F9}", Outcome::F9},
                                          LeaveCase{"{F10}", Outcome::F10}));
+
+// Whether the user changed the text: only a typed character or a deleted one counts, never a
+// cursor movement, a mode switch or a key that does nothing.
+struct ChangeCase {
+    std::string initial;
+    std::string keys;  // ends with a leaving key
+    bool changed;
+    std::string text;
+};
+
+std::ostream& operator<<(std::ostream& os, const ChangeCase& c) {
+    return os << "\"" << c.initial << "\" + " << c.keys;
+}
+
+class ChangeReport : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeReport, TellsWhetherTheTextWasChanged) {
+    EditRun run;
+    run.text = GetParam().initial;
+    run.run(GetParam().keys);
+    ASSERT_FALSE(run.keysRanOut);
+    EXPECT_EQ(run.changed, GetParam().changed);
+    EXPECT_EQ(run.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangeReport,
+    testing::Values(ChangeCase{"0.1", "{Enter}", false, "0.1"},
+                    ChangeCase{"0.1", "{Home}{End}{Left}{Right}{Esc}", false, "0.1"},
+                    ChangeCase{"0.1", "{Ins}{Ins}{F1}{Tab}{PgUp}{^A}{Up}", false, "0.1"},
+                    ChangeCase{"0.1", "{BS}{End}{Del}{F9}", false, "0.1"},  // nothing to delete
+                    ChangeCase{"", "{Del}{BS}{F10}", false, ""},
+                    ChangeCase{"123456789012", "{End}{Left}{Down}", false, "12345678"},  // cut
+                    ChangeCase{"0.1", "{Del}{Enter}", true, ".1"},
+                    ChangeCase{"0.1", "{End}{BS}{Enter}", true, "0."},
+                    ChangeCase{"0.1", "5{Enter}", true, "5"},
+                    ChangeCase{"0.1", "0.1{Enter}", true, "0.1"},  // typed over: an edit
+                    ChangeCase{"0.1", "{End}5{BS}{Enter}", true, "0.1"},
+                    ChangeCase{"0.1", "{Ins}{Home}0{Enter}", true, "0.1"}));
 
 TEST(FieldEditor, LeavesTheModeReachedInEditMode) {
     EditRun run;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/screen_text.h"
+#include "support/soak_keyboard.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ struct ScreenRig : ::testing::Test {
     void enter(std::string_view text) {
         keyboard.type(text);
         keyboard.push(Key::character(keyEnter));
+    }
+    void script(std::string_view keys) {
+        for (Key key : soak::keysOf(keys)) keyboard.push(key);
     }
     void down(int times) {
         for (int i = 0; i < times; ++i) keyboard.press(scan::down);
@@ -476,5 +481,115 @@ TEST_F(DesignStripline, DesignedWidthCarriesToTheAnalysis) {
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.0503");
     EXPECT_EQ(row(16), at(20, "      Z0 = 50.005"));
 }
+
+// A test name from a case's description.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+// A row rewritten with a shorter text keeps nothing of the longer one, and a text too long for
+// its tail to fit leaves nothing on the next row; on the screen and in the report alike.
+struct RowCase {
+    const char* what;
+    ScreenRig::Screen screen;
+    const char* keys;
+    std::vector<std::pair<int, std::string>> rows;
+};
+
+std::ostream& operator<<(std::ostream& os, const RowCase& c) { return os << c.what; }
+
+class RowsShowTheLastText : public ScreenRig, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowsShowTheLastText, OnTheScreenAndInTheReport) {
+    script(GetParam().keys);
+    script("{F10}{Sp}");
+    EXPECT_FALSE(run(GetParam().screen));
+    const std::vector<std::string> lines = reportLines();
+    ASSERT_GE(lines.size(), 22u);
+    for (const auto& [r, text] : GetParam().rows) {
+        EXPECT_EQ(row(r), text) << "row " << r;
+        EXPECT_EQ(lines[static_cast<std::size_t>(r)], text) << "report, row " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowsShowTheLastText,
+    ::testing::Values(
+        RowCase{"Z0 after a longer Z0", analyzeStriplineScreen,
+                "1.23456789012345e100{Enter}{Up}1.23456789012345e10{Enter}",
+                {{16, at(20, "      Z0 = 4.35557548269276D-10")}, {17, at(20, "   Lamda = 5390.97 inches")}}},
+        RowCase{"width typed longer than the editor", analyzeStriplineScreen,
+                "0.0000123456789012345{Enter}",
+                {{6, at(25, " Line width = 1.2345678901235D-05")}, {7, at(34, "Er = 4.8")}}},
+        RowCase{"a long wavelength keeps its units on its rows", analyzeMicrostripScreen,
+                "{Up}1e-100{Enter}",
+                {{17, at(20, "   Lamda = 6.28388463811418D+103 inches")},
+                 {18, at(31, "1.59610667410988D+104 cm")},
+                 {19, ""}}},
+        RowCase{"wavelength after a longer one", analyzeMicrostripScreen,
+                "{Up}1e-100{Enter}{Up}1{Enter}",
+                {{17, at(20, "   Lamda = 6283.885 inches")}, {18, at(31, "15961.068 cm")}, {19, ""}}}),
+    caseName<RowCase>);
+
+// Leaving a field without typing or deleting anything stores nothing: the value stays exactly
+// as it was, also when its text is longer than the editor or has more digits than it shows.
+struct VisitCase {
+    const char* what;
+    ScreenRig::Screen screen;
+    double DesignValues::*member;
+    double start;
+    const char* keys;
+    double stored;
+    int row;
+    std::string shown;
+};
+
+std::ostream& operator<<(std::ostream& os, const VisitCase& c) { return os << c.what; }
+
+class FieldVisits : public ScreenRig, public ::testing::WithParamInterface<VisitCase> {};
+
+TEST_P(FieldVisits, StoreOnlyWhatWasEdited) {
+    const VisitCase& c = GetParam();
+    values.*c.member = c.start;
+    script(c.keys);
+    run(c.screen);
+    EXPECT_EQ(values.*c.member, c.stored);
+    EXPECT_EQ(row(c.row), c.shown);
+}
+
+constexpr double longWidth = 1.23456789012345e100;
+const std::string longWidthAtRest = at(25, " Line width = 1.23456789012345D+100");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldVisits,
+    ::testing::Values(
+        VisitCase{"long value, leaving keys", analyzeStriplineScreen, &DesignValues::lineWidth,
+                  longWidth, "{Enter}{Up}{Down}{Up}{Up}{Down}{F9}{F10}{Sp}{Enter}", longWidth, 6,
+                  longWidthAtRest},
+        VisitCase{"long value, cursor moves only", analyzeStriplineScreen,
+                  &DesignValues::lineWidth, longWidth,
+                  "{End}{Left}{Left}{Home}{Right}{Ins}{Enter}", longWidth, 6, longWidthAtRest},
+        VisitCase{"long value, keys that delete nothing", analyzeStriplineScreen,
+                  &DesignValues::lineWidth, longWidth, "{Home}{BS}{F1}{Tab}{PgDn}{Enter}",
+                  longWidth, 6, longWidthAtRest},
+        VisitCase{"long value, Esc", analyzeStriplineScreen, &DesignValues::lineWidth, longWidth,
+                  "{Esc}", longWidth, 6, ""},
+        VisitCase{"long value edited: the editor's text is read as before",
+                  analyzeStriplineScreen, &DesignValues::lineWidth, longWidth, "{End}{BS}{Enter}",
+                  1.2346, 6, at(25, " Line width = 1.2346")},
+        VisitCase{"more digits than shown", analyzeMicrostripScreen, &DesignValues::er,
+                  4.80001234, "{Down}{Enter}", 4.80001234, 7, at(34, "Er = 4.8")},
+        VisitCase{"raised dielectric", designStriplineScreen, &DesignValues::dielectricThickness,
+                  0.0005, "{Down}{Down}{Enter}", 0.0010000000474974513, 8,
+                  at(16, "Dielectric Thickness = 0.001")},
+        VisitCase{"a stored zero is not replaced", analyzeMicrostripScreen,
+                  &DesignValues::lineWidth, 0.0, "{Enter}", 0.0, 6, at(25, " Line width = 0")},
+        VisitCase{"typing the same text is an edit", analyzeMicrostripScreen, &DesignValues::er,
+                  4.80001234, "{Down}4.8{Enter}", 4.8, 7, at(34, "Er = 4.8")}),
+    caseName<VisitCase>);
 
 }  // namespace

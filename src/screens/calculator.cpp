@@ -11,13 +11,24 @@
 namespace {
 
 constexpr int editWidth = 20;
-constexpr int fieldLastColumn = 58;  // the editor's last column on every screen
 const std::string rowOfBlanks(79, ' ');
 
 int fieldRow(int index) { return baseRow + index; }
 int fieldColumn(const Field& field) { return baseColumn + field.columnOffset; }
 
-// A field at rest as the screen opens: label and rounded value, without the tail.
+// Writes `text` from (row, column) and blanks the rest of the row, all on that row: whatever an
+// earlier, longer text left there is covered, and nothing spills onto the next row. For texts
+// that fit, the cells are those that writing the text alone would give, since the screens
+// keep the rest of such rows blank.
+void writeWholeRow(Console& console, int row, int column, std::string_view text) {
+    console.locate(row, column);
+    std::string line(text.substr(0, static_cast<std::size_t>(consoleColumns - column + 1)));
+    line.resize(static_cast<std::size_t>(consoleColumns - column + 1), ' ');
+    console.print(line);
+    console.lineEnd();
+}
+
+// A field at rest as the screen opens, on a row just cleared: label and rounded value.
 std::string drawFieldAtRest(Console& console, const DesignValues& values, const Field& field,
                             int row, std::string_view label) {
     console.locate(row, fieldColumn(field));
@@ -54,16 +65,6 @@ void applyExitRule(const Field& field, std::string& text, const std::string& tex
     if (exitRuleApplies(field.exitRule, value)) text = std::string(field.exitRule.replacement);
 }
 
-void writeTail(Console& console, const Field& field) {
-    const int row = console.cursorRow();
-    if (field.tailStartsAtNextZone) console.nextZone();
-    console.print(std::string(static_cast<std::size_t>(field.tailBlanks), ' '));
-    // A long typed text reaches further than the tail does; blank what is left of it.
-    const int column = console.cursorColumn();
-    if (console.cursorRow() == row && column <= fieldLastColumn)
-        console.print(std::string(static_cast<std::size_t>(fieldLastColumn - column + 1), ' '));
-}
-
 Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& calculator,
                      int index) {
     Console& console = devices.console;
@@ -80,16 +81,18 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
     Outcome outcome = Outcome::None;
     std::int16_t editMode = 8;
     const int cursorColumn = console.cursorColumn();
-    editField(console, devices.keyboard, text, outcome, cursorColumn + 1, cursorColumn + editWidth,
-              1, editMode);
+    const bool changed = editField(console, devices.keyboard, text, outcome, cursorColumn + 1,
+                                   cursorColumn + editWidth, 1, editMode);
 
+    // A field left as it was keeps its value: the editor may have shown its text cut to the
+    // editor's width, and re-reading that would store a different number.
+    if (!changed) {
+        writeWholeRow(console, row, column, std::string(field.labelAtRest) + textBeforeEdit);
+        return outcome;
+    }
     applyExitRule(field, text, textBeforeEdit);
     roundForDisplay(text, field.decimals);
-    console.locate(row, column);
-    console.print(field.labelAtRest);
-    console.print(text);
-    writeTail(console, field);
-    console.lineEnd();
+    writeWholeRow(console, row, column, std::string(field.labelAtRest) + text);
     step([&] { values.*field.value = textToNumber(text); });
     return outcome;
 }
@@ -119,11 +122,7 @@ void writeResultsHeading(Console& console, int row) {
 
 void writeResultLine(Console& console, int row, int column, std::string_view label,
                      std::string_view text, std::string_view tail) {
-    console.locate(row, column);
-    console.print(label);
-    console.print(text);
-    console.print(tail);
-    console.lineEnd();
+    writeWholeRow(console, row, column, std::string(label) + std::string(text) + std::string(tail));
 }
 
 void writeWavelengthLines(Console& console, int row, const std::string& inches,

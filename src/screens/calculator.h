@@ -34,8 +34,6 @@ struct Field {
     int decimals;
     int helpIndex;
     ExitRule exitRule;
-    bool tailStartsAtNextZone;
-    int tailBlanks;
 };
 
 // Local values of one visit to a calculator; they start afresh on every entry.
@@ -48,19 +46,18 @@ struct ScreenResults {
 
 // The fields that every calculator has, with the parts that differ between screens as arguments.
 inline constexpr Field erField{&DesignValues::er, "Er = ", "Er =", "Er = ", 14, inputDecimals, 1,
-                               zeroBecomesTiny, true, 6};
+                               zeroBecomesTiny};
 inline constexpr Field frequencyField{&DesignValues::frequency, " Operating Freq (MHz) = ",
                                       " Operating Freq (MHz) =", " Operating Freq (MHz) = ", -5,
-                                      inputDecimals, 4, zeroBecomesTiny, false, 6};
+                                      inputDecimals, 4, zeroBecomesTiny};
 constexpr Field conductorField(int helpIndex) {
     return Field{&DesignValues::conductorThickness, " Conductor Thickness = ",
                  " Conductor Thickness =", " Conductor Thickness = ", -4, inputDecimals, helpIndex,
-                 zeroBecomesTiny, false, 6};
+                 zeroBecomesTiny};
 }
 constexpr Field dielectricField(std::string_view labelAtEntry, int helpIndex, ExitRule rule) {
     return Field{&DesignValues::dielectricThickness, "Dielectric Thickness = ",
-                 "Dielectric Thickness =", labelAtEntry, -4, inputDecimals + 1, helpIndex, rule,
-                 false, 6};
+                 "Dielectric Thickness =", labelAtEntry, -4, inputDecimals + 1, helpIndex, rule};
 }
 
 struct Calculator {

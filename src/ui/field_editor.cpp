@@ -49,6 +49,8 @@ public:
         return std::nullopt;
     }
 
+    bool changed() const { return changed_; }
+
     void leave() {
         if (row_ < consoleRows) console_.locate(row_, first_);
         console_.showCursor(false);
@@ -84,7 +86,10 @@ private:
     void deleteAtCursor() {
         touched_ = true;
         const auto k = textBeforeCursor();
-        if (k < text_.size()) text_.erase(k, 1);
+        if (k < text_.size()) {
+            text_.erase(k, 1);
+            changed_ = true;
+        }
         blank(text_.size() + 1);
         write(text_);
         place();
@@ -95,7 +100,10 @@ private:
         if (cursor_ <= first_) return;
         const std::size_t oldLength = text_.size();
         const auto k = textBeforeCursor();
-        if (k <= text_.size()) text_.erase(k - 1, 1);
+        if (k <= text_.size()) {
+            text_.erase(k - 1, 1);
+            changed_ = true;
+        }
         --cursor_;
         blank(oldLength);
         write(text_);
@@ -103,6 +111,7 @@ private:
     }
 
     void type(char c) {
+        changed_ = true;
         if (!touched_) {
             touched_ = true;
             blank(text_.size());
@@ -146,6 +155,7 @@ private:
     const int width_;
     int cursor_ = 0;
     bool touched_ = false;
+    bool changed_ = false;  // a character was typed or deleted; moving the cursor is no change
 };
 
 }  // namespace
@@ -155,7 +165,7 @@ void setCursorShape(Console& console, std::int16_t& editMode) {
     console.setCursorScanLines(editMode, lastScanLine);
 }
 
-void editField(Console& console, Keyboard& keyboard, std::string& text, Outcome& outcome,
+bool editField(Console& console, Keyboard& keyboard, std::string& text, Outcome& outcome,
                int firstColumn, int lastColumn, int startOffset, std::int16_t& editMode) {
     // Two toggles: whatever came in ends as one of the two modes, with its cursor shape set.
     setCursorShape(console, editMode);
@@ -166,7 +176,7 @@ void editField(Console& console, Keyboard& keyboard, std::string& text, Outcome&
         if (const auto left = field.handle(keyboard.waitKey())) {
             outcome = *left;
             field.leave();
-            return;
+            return field.changed();
         }
     }
 }

@@ -5,7 +5,8 @@
 //   std::int16_t mode = 8;                      // anything above 7 starts in insert mode
 //   console.locate(6, 5);                       // the field row, where the label left the cursor
 //   editField(console, keys, text, outcome, 40, 49, 1, mode);
-//   // "0.1" + typing "0.05" + Enter  ->  text "0.05", outcome Outcome::Enter, mode 10
+//   // "0.1" + typing "0.05" + Enter  ->  text "0.05", outcome Outcome::Enter, mode 10, true
+//   // "0.1" + Home, Right + Enter   ->  text "0.1", outcome Outcome::Enter, false
 //
 // The editor converts and checks nothing: it keeps whatever bytes were typed, cut to the field.
 
@@ -32,5 +33,7 @@ void setCursorShape(Console& console, std::int16_t& editMode);
 // the field, otherwise just after the text. The first character typed before any movement or
 // deletion replaces the whole old value. On leaving, the cursor goes to the field's first
 // column (except on row 25, where it stays) and is hidden. Nothing is written outside the field.
-void editField(Console& console, Keyboard& keyboard, std::string& text, Outcome& outcome,
+// Gives whether the user changed the text: typed a character or deleted one. A text left as it
+// was may still differ from the one passed in, which is cut to the field's width on entry.
+bool editField(Console& console, Keyboard& keyboard, std::string& text, Outcome& outcome,
                int firstColumn, int lastColumn, int startOffset, std::int16_t& editMode);

@@ -893,8 +893,40 @@ INSTANTIATE_TEST_SUITE_P(
                {text("150"), key("Enter")},
                {{20, 1, tooHigh}},
                20,
-               "DC"}),
+               "DC"},
+        // A row rewritten with a shorter text keeps nothing of the longer one.
+        Report{"ShorterZ0AfterALongerOne",
+               analyzeStripline,
+               {text("1.23456789012345e100"), key("Enter"), key("Up"),
+                text("1.23456789012345e10"), key("Enter")},
+               {{16, 20, "      Z0 = 4.35557548269276D-10"}},
+               18,
+               "x"},
+        Report{"WidthTypedLongerThanTheEditor",
+               analyzeStripline,
+               {text("0.0000123456789012345"), key("Enter")},
+               {{6, 25, " Line width = 1.2345678901235D-05"}, {16, 20, "      Z0 = 124.581"}},
+               18,
+               "x"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Passing through a field without typing or deleting keeps its value exactly, even one whose
+// text is longer than the editor shows: Z0 stays that of the full width.
+TEST(Calculators, VisitingAFieldKeepsItsValue) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_NO_FATAL_FAILURE(start(tmux, analyzeStripline));
+    ASSERT_TRUE(editingRow(tmux, 6));
+    tmux.type("1.23456789012345e100");
+    tmux.sendKeys({"Enter"});
+    const std::vector<Line> longWidth = {{6, 25, " Line width = 1.23456789012345D+100"},
+                                         {16, 20, "      Z0 = 4.35557548271295D-100"}};
+    ASSERT_TRUE(showsRows(tmux, longWidth));
+    tmux.sendKeys({"Up"});
+    ASSERT_TRUE(showsRows(tmux, {{6, 25, " Line width = 1.23456789012345D+10"}}));  // the editor
+    tmux.sendKeys({"End", "Left", "Home", "Right", "F9", "Enter", "Up", "Up", "Down", "Enter"});
+    ASSERT_TRUE(showsRows(tmux, longWidth + std::vector<Line>{{7, 34, "Er = 4.8"}}));
+    EXPECT_TRUE(editingRow(tmux, 7));
+}
 
 TEST(Calculators, TwoReportsGiveTwoBlocks) {
     TmuxSession tmux(korvatThenReport());
