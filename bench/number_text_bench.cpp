@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_roundForDisplay(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
         text = texts[i++ % std::size(texts)];
-        roundForDisplay(text, 4);
+        benchmark::DoNotOptimize(roundForDisplay(text, 4));
         benchmark::DoNotOptimize(text);
     }
 }

@@ -1,5 +1,5 @@
 // Any byte string is read without a crash: the value, or fault 6 or 13, and nothing shown is
-// ever a not-a-number or an infinity.
+// ever a not-a-number or an infinity. Rounding for display never throws.
 
 #include <cmath>
 #include <cstddef>
@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/trap.h"
-#include "ui/number_text.h"
+#include "core/number_text.h"
+#include "core/trap.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(f.code == fault::overflow || f.code == fault::typeMismatch);
     }
     for (int decimals : {3, 4, 5}) {
-        trappedError = 0;
         std::string text = input;
+        int recorded = 0;
         try {
-            roundForDisplay(text, decimals);
-        } catch (const RuntimeFault& f) {
-            require(f.code == fault::overflow || f.code == fault::typeMismatch);
+            recorded = roundForDisplay(text, decimals);
+        } catch (...) {
+            std::abort();
         }
-        require(trappedError == 0 || trappedError == fault::overflow || trappedError == fault::typeMismatch);
+        require(recorded == 0 || recorded == fault::overflow || recorded == fault::typeMismatch);
         requireShowable(text);
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "ui/number_text.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/trap.h"
+#include "core/trap.h"
 
 namespace {
 
@@ -296,11 +296,9 @@ struct RoundCase {
 void expectShown(const std::vector<RoundCase>& cases) {
     for (const RoundCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\", decimals " + std::to_string(c.decimals));
-        trappedError = 0;
         std::string text = c.text;
-        roundForDisplay(text, c.decimals);
+        EXPECT_EQ(roundForDisplay(text, c.decimals), 0);
         EXPECT_EQ(text, c.shown);
-        EXPECT_EQ(trappedError, 0);
     }
 }
 
@@ -378,20 +376,16 @@ TEST(NumberTextRound, ScaleOverflowShowsTheFullValueAndRecordsFault6) {
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
-        trappedError = 0;
         std::string text = c.text;
-        roundForDisplay(text, c.decimals);
+        EXPECT_EQ(roundForDisplay(text, c.decimals), fault::overflow);
         EXPECT_EQ(text, c.shown);
-        EXPECT_EQ(trappedError, fault::overflow);
     }
 }
 
 TEST(NumberTextRound, TypeMismatchIsRecordedAndShowsZero) {
-    trappedError = 0;
     std::string text = "1.5%";
-    roundForDisplay(text, 4);
+    EXPECT_EQ(roundForDisplay(text, 4), fault::typeMismatch);
     EXPECT_EQ(text, "0");
-    EXPECT_EQ(trappedError, fault::typeMismatch);
 }
 
 int significantDigits(const std::string& text) {
@@ -504,7 +498,7 @@ TEST(NumberTextProperty, DisplayNeverShowsANonzeroValueAsZero) {
         if (value == 0.0) continue;
         for (int decimals : {3, 4, 5}) {
             std::string text = numberToText(value);
-            roundForDisplay(text, decimals);
+            (void)roundForDisplay(text, decimals);
             ASSERT_NE(textToNumber(text), 0.0) << numberToText(value) << " shown as " << text;
         }
     }
@@ -516,7 +510,7 @@ TEST(NumberTextProperty, DisplayIsWithinHalfAUnitOfTheLastDecimal) {
         if (magnitude < 1e-3 || magnitude > 1e9) continue;
         for (int decimals : {3, 4, 5}) {
             std::string text = numberToText(value);
-            roundForDisplay(text, decimals);
+            (void)roundForDisplay(text, decimals);
             const double halfUnit = 0.5 * std::pow(10.0, -decimals);
             ASSERT_LE(std::fabs(textToNumber(text) - magnitude), halfUnit * (1 + 1e-6) + magnitude * 1e-15)
                 << numberToText(value) << " shown as " << text;

@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "app/trap.h"
+#include "core/trap.h"
 
 namespace fs = std::filesystem;
 

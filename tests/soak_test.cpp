@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "app/trap.h"
+#include "core/trap.h"
 #include "platform/devices.h"
 #include "screens/screens.h"
 #include "support/screen_text.h"

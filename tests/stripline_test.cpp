@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shared_values.h"
+#include "core/shared_values.h"
 
 #include "support/model_expect.h"
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/shared_values.h"
 #include "app/title_panel.h"
 #include "screens/screens.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/shared_values.h"
-#include "app/trap.h"
+#include "core/shared_values.h"
+#include "core/trap.h"
 
 namespace {
 

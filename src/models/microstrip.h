@@ -3,7 +3,7 @@
 // correction of the width ratio and a Getsinger-type dispersion law.
 //
 // Lengths in inches, frequency in MHz, impedances in ohms. Every step runs under the error trap
-// (app/trap.h): a failing step leaves its variable as it was and the next step runs, so results
+// (core/trap.h): a failing step leaves its variable as it was and the next step runs, so results
 // are always finite, and outputs passed by reference keep the caller's value when their own step
 // fails.
 //

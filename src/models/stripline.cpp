@@ -1,7 +1,7 @@
 #include "models/stripline.h"
 
-#include "app/shared_values.h"
-#include "app/trap.h"
+#include "core/shared_values.h"
+#include "core/trap.h"
 
 namespace {
 

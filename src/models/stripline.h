@@ -4,7 +4,7 @@
 //
 // h is the dielectric between each ground plane and the strip, so the plane spacing is
 // b = 2h + t. Lengths in inches, frequency in MHz, impedances in ohms. Every step runs under the
-// error trap (app/trap.h): a failing step leaves its variable as it was and the next step runs.
+// error trap (core/trap.h): a failing step leaves its variable as it was and the next step runs.
 //
 //   striplineAnalysis(1, z0, 0.0625, 0.001, 0.1, 4.8, lambda, warning)
 //       -> z0 34.199, lambda 5390.970, warning 0

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/trap.h"
+#include "core/trap.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/trap.h"
+#include "core/trap.h"
 #include "report/report.h"
 #include "ui/field_editor.h"
-#include "ui/number_text.h"
+#include "core/number_text.h"
 #include "ui/screen_frame.h"
 
 namespace {
@@ -91,7 +91,7 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
         return outcome;
     }
     applyExitRule(field, text, textBeforeEdit);
-    roundForDisplay(text, field.decimals);
+    recordFault(roundForDisplay(text, field.decimals));
     writeWholeRow(console, row, column, std::string(field.labelAtRest) + text);
     step([&] { values.*field.value = textToNumber(text); });
     return outcome;
@@ -101,14 +101,14 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
 
 std::string displayText(double value, int decimals) {
     std::string text = numberToText(value);
-    roundForDisplay(text, decimals);
+    recordFault(roundForDisplay(text, decimals));
     return text;
 }
 
 std::string centimetresFromText(const std::string& inchText, int decimals) {
     std::string text = inchText;
     step([&] { text = numberToText(checkedResult(textToNumber(inchText) * inchesToCentimetres)); });
-    roundForDisplay(text, decimals);
+    recordFault(roundForDisplay(text, decimals));
     return text;
 }
 

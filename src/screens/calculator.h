@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/shared_values.h"
+#include "core/shared_values.h"
 #include "platform/devices.h"
+#include "screens/design_values.h"
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {

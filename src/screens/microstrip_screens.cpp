@@ -1,10 +1,10 @@
 #include <string>
 
-#include "app/trap.h"
+#include "core/trap.h"
 #include "models/microstrip.h"
 #include "screens/calculator.h"
 #include "screens/screens.h"
-#include "ui/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

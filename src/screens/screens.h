@@ -1,6 +1,6 @@
 #pragma once
-#include "app/shared_values.h"
 #include "platform/devices.h"
+#include "screens/design_values.h"
 
 // The four calculators. Each returns when the user leaves it with Esc; the line values it
 // changed stay changed for the next one.

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "app/trap.h"
+#include "core/trap.h"
 #include "models/stripline.h"
 #include "screens/calculator.h"
 #include "screens/screens.h"
-#include "ui/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ void designShowResults(Console& console, const DesignValues& v, ScreenResults& r
         width = numberToText(v.lineWidth);
         step([&] { widthCm = numberToText(checkedResult(v.lineWidth * inchesToCentimetres)); });
     }
-    roundForDisplay(width, resultDecimals);
-    roundForDisplay(widthCm, resultDecimals);
+    recordFault(roundForDisplay(width, resultDecimals));
+    recordFault(roundForDisplay(widthCm, resultDecimals));
     std::string inches = displayText(r.wavelength, resultDecimals - 1);
     std::string centimetres = centimetresFromText(inches, resultDecimals - 1);
     if (doubtful) width = widthCm = inches = centimetres = "?";

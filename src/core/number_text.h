@@ -30,6 +30,7 @@ double textToNumber(std::string_view text);
 
 // Replaces `text` by its value rounded to `decimals` places (a remainder of exactly one half is
 // not rounded up), without blanks or sign, with "0" before the point of values between 0 and 1.
-// A nonzero value that would show as 0 is shown in full with its sign instead. Every step runs
-// under the program-wide trap: a fault is recorded in trappedError and the next step goes on.
-void roundForDisplay(std::string& text, int decimals);
+// A nonzero value that would show as 0 is shown in full with its sign instead. Its steps run under
+// a trap of its own: a failing step is skipped and the next goes on. Returns the last fault
+// recorded (0 if none), for the caller to record; never throws.
+[[nodiscard]] int roundForDisplay(std::string& text, int decimals);

@@ -1,4 +1,4 @@
-#include "ui/number_text.h"
+#include "core/number_text.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "app/trap.h"
+#include "core/trap.h"
 
 namespace {
 
@@ -372,17 +372,18 @@ double textToNumber(std::string_view text) {
     return reading.value;
 }
 
-void roundForDisplay(std::string& text, int decimals) {
+int roundForDisplay(std::string& text, int decimals) {
     const std::string copy = text;
+    Trap trap;
 
     double x = 0.0;
-    step([&] { x = timesPowerOfTen(std::fabs(textToNumber(text)), decimals); });
+    trap.step([&] { x = timesPowerOfTen(std::fabs(textToNumber(text)), decimals); });
 
     double k = std::floor(x);
     if (x - k > 0.5) k += 1.0;  // exactly one half stays down
 
     double r = 0.0;
-    step([&] { r = timesPowerOfTen(k, -static_cast<long long>(decimals)); });
+    trap.step([&] { r = timesPowerOfTen(k, -static_cast<long long>(decimals)); });
 
     text = trimmed(numberToText(r));
 
@@ -397,7 +398,7 @@ void roundForDisplay(std::string& text, int decimals) {
     // Nothing shown as zero. A copy too large to read still is not zero: it shows as the largest
     // double, which is the text numberToText gives every value of that band, and the failure is
     // recorded all the same.
-    step([&] {
+    trap.step([&] {
         if (textToNumber(text) != 0.0) return;
         const Reading full = readNumber(copy);
         if (full.fault == fault::typeMismatch) raiseFault(full.fault);
@@ -405,9 +406,10 @@ void roundForDisplay(std::string& text, int decimals) {
         if (full.fault != 0) raiseFault(full.fault);
     });
 
-    step([&] {
+    trap.step([&] {
         if (text.find('D') != std::string::npos) return;
         const double shown = textToNumber(text);
         if (shown > 0.0 && shown < 1.0) text.insert(0, 1, '0');
     });
+    return trap.fault();
 }

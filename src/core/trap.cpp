@@ -1,0 +1,9 @@
+#include "core/trap.h"
+
+std::int16_t trappedError = 0;
+
+void raiseFault(int code) { throw RuntimeFault{code}; }
+
+namespace trap_detail {
+int armedProcedureTraps = 0;
+}
