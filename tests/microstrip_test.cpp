@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_values.h"
-
 #include "support/model_expect.h"
 
 namespace {
@@ -20,14 +18,14 @@ struct Analysis {
     double z0 = -99;  // the caller's previous values, to see which outputs were written
     double effectiveEr = -99;
     double wavelength = -99;
+    int fault = 0;
     AnalysisTrace trace;
 };
 
 Analysis analyse(double f, double h, double t, double W, double er) {
-    Analysis a;
-    microstrip_detail::microstripAnalysis(f, a.z0, h, t, W, er, a.effectiveEr, a.wavelength,
-                                          a.trace);
-    return a;
+    const MicrostripAnalysis r =
+        microstripAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er}, {-99, -99, -99});
+    return {r.outputs.z0, r.outputs.effectiveEr, r.outputs.wavelength, r.fault, r.trace};
 }
 
 struct Synthesis {
@@ -35,14 +33,31 @@ struct Synthesis {
     double effectiveEr = -99;
     double wavelength = -99;
     std::int16_t warningCode = -99;
+    int fault = 0;
     SynthesisTrace trace;
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
-    Synthesis s;
-    microstrip_detail::microstripSynthesis(f, z0, h, t, s.W, er, s.effectiveEr, s.wavelength,
-                                           s.warningCode, s.trace);
-    return s;
+    const MicrostripSynthesis r =
+        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, -99, -99});
+    return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.warningCode, r.fault,
+            r.trace};
+}
+
+// The impedance and the correction with a trap of the caller's, as the analysis and the synthesis
+// call them.
+struct Impedance {
+    double Z = 0;
+    int fault = 0;  // recorded in the caller's trap
+    ImpedanceTrace trace;
+};
+
+Impedance impedance(double W, double h, double t, double er) {
+    Trap trap;
+    Impedance i;
+    i.Z = microstrip_detail::microstripImpedance(trap, W, h, t, er, i.trace);
+    i.fault = trap.fault();
+    return i;
 }
 
 bool allFinite(std::initializer_list<double> values) {
@@ -52,10 +67,7 @@ bool allFinite(std::initializer_list<double> values) {
     return true;
 }
 
-class MicrostripTest : public ::testing::Test {
-protected:
-    void SetUp() override { trappedError = 0; }
-};
+class MicrostripTest : public ::testing::Test {};
 
 TEST_F(MicrostripTest, StartUpLine) {
     const Analysis a = analyse(1, startH, startT, startW, startEr);
@@ -65,17 +77,17 @@ TEST_F(MicrostripTest, StartUpLine) {
     expectRelative(a.effectiveEr, 3.5327965182128023, "effective Er");
     expectRelative(a.wavelength, 6283.884636381538, "wavelength");
     EXPECT_EQ(a.z0, a.trace.B);
-    EXPECT_EQ(trappedError, 0);
+    EXPECT_EQ(a.fault, 0);
 }
 
 TEST_F(MicrostripTest, StartUpLineImpedanceSteps) {
-    ImpedanceTrace trace;
-    const double z = microstrip_detail::microstripImpedance(startW, startH, startT, startEr, trace);
-    expectDecimals(trace.firstPassZ, 53.3434, 4, "first pass");
-    expectDecimals(trace.D, 0.031735, 6, "D");
-    expectDecimals(trace.U, 1.631735, 6, "U");
-    expectDecimals(z, 52.7444, 4, "B");
-    EXPECT_EQ(trace.faultFlag, 0);
+    const Impedance i = impedance(startW, startH, startT, startEr);
+    expectDecimals(i.trace.firstPassZ, 53.3434, 4, "first pass");
+    expectDecimals(i.trace.D, 0.031735, 6, "D");
+    expectDecimals(i.trace.U, 1.631735, 6, "U");
+    expectDecimals(i.Z, 52.7444, 4, "B");
+    EXPECT_EQ(i.trace.faultFlag, 0);
+    EXPECT_EQ(i.fault, 0);
 }
 
 struct DispersionCase {
@@ -116,8 +128,7 @@ TEST_F(MicrostripTest, AirBoardHasEffectiveErOfExactlyOne) {
 }
 
 TEST_F(MicrostripTest, VeryWideLineTakesTheCorrectionOff) {
-    ImpedanceTrace trace;
-    microstrip_detail::microstripImpedance(5, 0.05, startT, startEr, trace);
+    const ImpedanceTrace trace = impedance(5, 0.05, startT, startEr).trace;
     expectDecimals(trace.firstPassZ, 1.6777, 4, "first pass, below W/h = 100");
     expectDecimals(trace.U, 99.959, 3, "U = W/h - D");
     // The wide-line offset moves D by 4e-11 of itself, and Z0 far less than that.
@@ -129,17 +140,15 @@ TEST_F(MicrostripTest, VeryWideLineTakesTheCorrectionOff) {
 }
 
 TEST_F(MicrostripTest, CorrectionIsTheSameOnBoardAndInAir) {
-    ImpedanceTrace onBoard;
-    ImpedanceTrace inAir;
-    microstrip_detail::microstripImpedance(startW, startH, startT, startEr, onBoard);
-    microstrip_detail::microstripImpedance(startW, startH, startT, 1, inAir);
-    EXPECT_EQ(onBoard.D, inAir.D);
+    EXPECT_EQ(impedance(startW, startH, startT, startEr).trace.D,
+              impedance(startW, startH, startT, 1).trace.D);
 }
 
 TEST_F(MicrostripTest, NegativeWidthFailsBothEvaluations) {
-    ImpedanceTrace trace;
-    EXPECT_EQ(microstrip_detail::microstripImpedance(-0.1, startH, startT, startEr, trace), -1);
-    EXPECT_NE(trace.faultFlag, 0);
+    const Impedance i = impedance(-0.1, startH, startT, startEr);
+    EXPECT_EQ(i.Z, -1);
+    EXPECT_EQ(i.trace.faultFlag, fault::invalidArgument);  // the logarithm of a negative number
+    EXPECT_EQ(i.fault, 0);
 
     const Analysis a = analyse(1, startH, startT, -0.1, startEr);
     EXPECT_EQ(a.trace.B, -1);
@@ -147,8 +156,8 @@ TEST_F(MicrostripTest, NegativeWidthFailsBothEvaluations) {
     EXPECT_EQ(a.trace.E0, 1);
     EXPECT_EQ(a.z0, 0);
     EXPECT_TRUE(allFinite({a.effectiveEr, a.wavelength}));
-    // The impedance's own trap caught the fault; it never reached the program-wide one.
-    EXPECT_EQ(trappedError, 0);
+    // The impedance's own trap caught the fault; it never reached the analysis's trap.
+    EXPECT_EQ(a.fault, 0);
 }
 
 TEST_F(MicrostripTest, NegativeThicknessKeepsTheFirstPassImpedances) {
@@ -156,13 +165,13 @@ TEST_F(MicrostripTest, NegativeThicknessKeepsTheFirstPassImpedances) {
     expectDecimals(a.trace.B, 53.3434, 4, "B");
     expectDecimals(a.trace.Za, 100.1838, 4, "Za");
     expectDecimals(a.z0, 53.3434, 4, "Z0");
-    EXPECT_EQ(trappedError, 0);
+    EXPECT_EQ(a.fault, 0);
 
-    ImpedanceTrace trace;
-    microstrip_detail::microstripImpedance(startW, startH, -0.001, startEr, trace);
-    EXPECT_EQ(trace.D, 0);
-    EXPECT_EQ(trace.firstPassZ, a.trace.B);
-    EXPECT_NE(trace.faultFlag, 0);
+    const Impedance i = impedance(startW, startH, -0.001, startEr);
+    EXPECT_EQ(i.trace.D, 0);
+    EXPECT_EQ(i.trace.firstPassZ, a.trace.B);
+    EXPECT_EQ(i.trace.faultFlag, fault::invalidArgument);  // the power 1.34 of a negative base
+    EXPECT_EQ(i.fault, 0);
 }
 
 // Degenerate geometry the screens may still pass: every result stays finite and the program goes
@@ -192,15 +201,14 @@ TEST_F(MicrostripTest, ZeroWidthReportsZeroImpedance) {
     const Analysis a = analyse(1, startH, startT, 0, startEr);
     EXPECT_EQ(a.trace.B, -1);
     EXPECT_EQ(a.z0, 0);
-    EXPECT_NE(trappedError, 0);  // 4/U in the root term, outside the impedance's own trap
+    EXPECT_NE(a.fault, 0);  // 4/U in the root term, outside the impedance's own trap
 }
 
 TEST_F(MicrostripTest, ZeroThicknessLeavesTheWidthUncorrected) {
-    ImpedanceTrace trace;
-    microstrip_detail::microstripImpedance(startW, startH, 0, startEr, trace);
-    EXPECT_EQ(trace.D, 0);
-    EXPECT_EQ(trace.U, startW / startH);
-    EXPECT_EQ(trappedError, 0);
+    const Impedance i = impedance(startW, startH, 0, startEr);
+    EXPECT_EQ(i.trace.D, 0);
+    EXPECT_EQ(i.trace.U, startW / startH);
+    EXPECT_EQ(i.fault, 0);
 }
 
 TEST_F(MicrostripTest, FailedStepsKeepTheCallersValues) {
@@ -210,14 +218,14 @@ TEST_F(MicrostripTest, FailedStepsKeepTheCallersValues) {
     EXPECT_DOUBLE_EQ(a.effectiveEr, a.trace.E0);
     EXPECT_EQ(a.wavelength, -99);
     expectRelative(a.z0, 52.74435713926035, "Z0");
-    EXPECT_NE(trappedError, 0);
+    EXPECT_NE(a.fault, 0);
 }
 
 struct CorrectionCase {
     const char* what;
     double t, W, h, zRef;
     double D;
-    int faultExpected;  // whether trappedError must be set
+    int faultExpected;  // whether the caller's trap must record a fault
 };
 
 TEST_F(MicrostripTest, ThicknessCorrectionUnderTheProgramWideTrap) {
@@ -236,17 +244,18 @@ TEST_F(MicrostripTest, ThicknessCorrectionUnderTheProgramWideTrap) {
         {"strip ten times the board: the power fails", 0.7, startW, startH, 50, 0, 1},
     };
     for (const auto& c : cases) {
-        trappedError = 0;
-        expectDecimals(thicknessCorrection(c.t, c.W, c.h, c.zRef), c.D, 6, c.what);
-        EXPECT_EQ(trappedError != 0, c.faultExpected != 0) << c.what;
+        Trap trap;
+        expectDecimals(thicknessCorrection(trap, c.t, c.W, c.h, c.zRef), c.D, 6, c.what);
+        EXPECT_EQ(trap.fault() != 0, c.faultExpected != 0) << c.what;
     }
 }
 
 TEST_F(MicrostripTest, ThicknessCorrectionOffsetSwitchesAboveTheReference) {
     // K = 1.1 only when W/h exceeds the reference impedance in ohms; the larger offset shrinks the
     // fringe term and so enlarges the correction.
-    const double referenceAbove = thicknessCorrection(startT, 5, 0.05, 100.0001);
-    const double referenceBelow = thicknessCorrection(startT, 5, 0.05, 99.9999);
+    Trap trap;
+    const double referenceAbove = thicknessCorrection(trap, startT, 5, 0.05, 100.0001);
+    const double referenceBelow = thicknessCorrection(trap, startT, 5, 0.05, 99.9999);
     EXPECT_GT(referenceBelow, referenceAbove);
 }
 
@@ -261,7 +270,7 @@ TEST_F(MicrostripTest, SynthesisStartUpBoard) {
     expectRelative(s.effectiveEr, 3.5591443006960395, "effective Er");
     expectRelative(s.wavelength, 6260.582127899144, "wavelength");
     EXPECT_EQ(s.warningCode, 0);
-    EXPECT_EQ(trappedError, 0);
+    EXPECT_EQ(s.fault, 0);
 }
 
 struct DesignCase {
@@ -339,13 +348,12 @@ TEST_F(MicrostripTest, SynthesisNegativeWidthFailsInAir) {
 }
 
 TEST_F(MicrostripTest, SynthesisResetsTheWarning) {
-    Synthesis s;
-    microstripSynthesis(1, 50, startH, 0.05, s.W, startEr, s.effectiveEr, s.wavelength,
-                        s.warningCode);
-    ASSERT_EQ(s.warningCode, 101);
-    microstripSynthesis(1, 50, startH, startT, s.W, startEr, s.effectiveEr, s.wavelength,
-                        s.warningCode);
-    EXPECT_EQ(s.warningCode, 0);
+    const MicrostripSynthesis thick =
+        microstripSynthesis({.f = 1, .z0 = 50, .h = startH, .t = 0.05, .er = startEr}, {});
+    ASSERT_EQ(thick.outputs.warningCode, 101);
+    const MicrostripSynthesis next =
+        microstripSynthesis({.f = 1, .z0 = 50, .h = startH, .t = startT, .er = startEr}, thick.outputs);
+    EXPECT_EQ(next.outputs.warningCode, 0);
 }
 
 // Wanted impedances the screen allows but the formula cannot take: the call returns, results stay
@@ -361,10 +369,9 @@ TEST_F(MicrostripTest, SynthesisSurvivesImpossibleImpedances) {
         {"strip ten times the board", 50, 0.7},
     };
     for (const auto& c : cases) {
-        trappedError = 0;
         const Synthesis s = design(1, c.z0, startH, c.t, startEr);
         EXPECT_TRUE(allFinite({s.W, s.effectiveEr, s.wavelength})) << c.what;
-        EXPECT_NE(trappedError, 0) << c.what;
+        EXPECT_NE(s.fault, 0) << c.what;
     }
 }
 

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_values.h"
-
 #include "support/model_expect.h"
 
 namespace {
@@ -19,35 +17,33 @@ struct Analysis {
     double z0 = -99;  // the caller's previous values, to see which outputs were written
     double wavelength = -99;
     std::int16_t warningCode = -99;
+    int fault = 0;
     AnalysisTrace trace;
 };
 
 Analysis analyse(double f, double h, double t, double W, double er) {
-    Analysis a;
-    stripline_detail::striplineAnalysis(f, a.z0, h, t, W, er, a.wavelength, a.warningCode, a.trace);
-    return a;
+    const StriplineAnalysis r =
+        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er}, {-99, -99, -99});
+    return {r.outputs.z0, r.outputs.wavelength, r.outputs.warningCode, r.fault, r.trace};
 }
 
 struct Synthesis {
     double W = -99;
     double wavelength = -99;
     std::int16_t warningCode = -99;
+    int fault = 0;
     SynthesisTrace trace;
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
-    Synthesis s;
-    stripline_detail::striplineSynthesis(f, z0, h, t, s.W, er, s.wavelength, s.warningCode,
-                                         s.trace);
-    return s;
+    const StriplineSynthesis r =
+        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, -99});
+    return {r.outputs.W, r.outputs.wavelength, r.outputs.warningCode, r.fault, r.trace};
 }
 
 double analysedZ0(double W) { return analyse(1, startH, startT, W, startEr).z0; }
 
-class StriplineTest : public ::testing::Test {
-protected:
-    void SetUp() override { trappedError = 0; }
-};
+class StriplineTest : public ::testing::Test {};
 
 TEST_F(StriplineTest, StartUpLine) {
     const Analysis a = analyse(1, startH, startT, startW, startEr);
@@ -57,7 +53,7 @@ TEST_F(StriplineTest, StartUpLine) {
     expectRelative(a.z0, 34.19875087746034, "Z0");
     expectRelative(a.wavelength, 5390.969770260283, "wavelength");
     EXPECT_EQ(a.warningCode, 0);
-    EXPECT_EQ(trappedError, 0);
+    EXPECT_EQ(a.fault, 0);
 }
 
 TEST_F(StriplineTest, NarrowStripIsCorrected) {
@@ -119,7 +115,7 @@ TEST_F(StriplineTest, ZeroWidthStillHasAPositiveImpedance) {
     const Analysis a = analyse(1, startH, 0.000001, 0, startEr);
     EXPECT_LT(a.trace.w, 0);
     expectDecimals(a.z0, 134.931, 3, "Z0");
-    EXPECT_EQ(trappedError, 0);
+    EXPECT_EQ(a.fault, 0);
 }
 
 TEST_F(StriplineTest, WavelengthDependsOnErAndFrequencyOnly) {
@@ -139,14 +135,13 @@ TEST_F(StriplineTest, ZeroThicknessHasNoFringingTerm) {
     EXPECT_EQ(a.trace.F, 0);
     EXPECT_TRUE(std::isfinite(a.z0));
     EXPECT_GT(a.z0, 0);
-    EXPECT_NE(trappedError, 0);  // the logarithm of 0 in the fringing step
+    EXPECT_NE(a.fault, 0);  // the logarithm of 0 in the fringing step
 
-    trappedError = 0;
     const Synthesis s = design(1, 50, startH, 0, startEr);
     EXPECT_EQ(s.trace.F, 0);
     EXPECT_TRUE(std::isfinite(s.W));
     EXPECT_GT(s.W, 0);
-    EXPECT_NE(trappedError, 0);
+    EXPECT_NE(s.fault, 0);
 }
 
 TEST_F(StriplineTest, FailedStepsKeepTheCallersValues) {
@@ -161,13 +156,12 @@ TEST_F(StriplineTest, FailedStepsKeepTheCallersValues) {
         {"zero frequency", 0, startH, startT, startW, startEr, false, true, false},
     };
     for (const auto& c : cases) {
-        trappedError = 0;
         const Analysis a = analyse(c.f, c.h, c.t, c.W, c.er);
         EXPECT_EQ(a.z0 == -99, c.z0Kept) << c.what;
         EXPECT_EQ(a.wavelength == -99, c.wavelengthKept) << c.what;
         EXPECT_EQ(a.warningCode == -99, c.warningKept) << c.what;
         EXPECT_TRUE(std::isfinite(a.z0) && std::isfinite(a.wavelength)) << c.what;
-        EXPECT_NE(trappedError, 0) << c.what;
+        EXPECT_NE(a.fault, 0) << c.what;
     }
 }
 
@@ -217,9 +211,13 @@ TEST_F(StriplineTest, SynthesisOnTheStartUpBoard) {
         if (c.warningCode == 0) {
             EXPECT_GT(s.W, 0) << at;
         }
-        if (c.analysedZ0 != 0) expectDecimals(analysedZ0(s.W), c.analysedZ0, 3, at + " analysed");
+        EXPECT_EQ(s.fault, 0) << at;
+        if (c.analysedZ0 != 0) {
+            const Analysis a = analyse(1, startH, startT, s.W, startEr);
+            expectDecimals(a.z0, c.analysedZ0, 3, at + " analysed");
+            EXPECT_EQ(a.fault, 0) << at;
+        }
     }
-    EXPECT_EQ(trappedError, 0);
 }
 
 TEST_F(StriplineTest, SynthesisInversionSwitchesAtExactly120) {
@@ -241,16 +239,17 @@ TEST_F(StriplineTest, SynthesisZeroImpedanceGivesNoWidth) {
     EXPECT_EQ(s.W, 0);
     EXPECT_EQ(s.warningCode, 103);
     expectDecimals(s.wavelength, 5390.970, 3, "wavelength");
-    EXPECT_NE(trappedError, 0);  // the division in the width-ratio step
+    EXPECT_NE(s.fault, 0);  // the division in the width-ratio step
 }
 
 TEST_F(StriplineTest, SynthesisResetsTheWarning) {
-    Synthesis s;
-    striplineSynthesis(1, 150, startH, startT, s.W, startEr, s.wavelength, s.warningCode);
-    ASSERT_EQ(s.warningCode, 103);
-    striplineSynthesis(1, 50, startH, startT, s.W, startEr, s.wavelength, s.warningCode);
-    EXPECT_EQ(s.warningCode, 0);
-    EXPECT_GT(s.W, 0);
+    const StriplineSynthesis tooHigh =
+        striplineSynthesis({.f = 1, .z0 = 150, .h = startH, .t = startT, .er = startEr}, {});
+    ASSERT_EQ(tooHigh.outputs.warningCode, 103);
+    const StriplineSynthesis next =
+        striplineSynthesis({.f = 1, .z0 = 50, .h = startH, .t = startT, .er = startEr}, tooHigh.outputs);
+    EXPECT_EQ(next.outputs.warningCode, 0);
+    EXPECT_GT(next.outputs.W, 0);
 }
 
 }  // namespace

@@ -72,41 +72,82 @@ TEST_F(TrapTest, CheckedOperationsPassOrdinaryValues) {
     EXPECT_EQ(checkedDiv(-0.0, 5), 0);
 }
 
-// A callee that steps under the program-wide trap, as the thickness correction does.
-double calleeWithSteps(bool& secondStepRan) {
+// A callee whose steps run under the trap it is given, as the thickness correction's do.
+template <class Steps>
+double calleeWithSteps(Steps& steps, bool& secondStepRan) {
     double v = 0;
-    step([&] { v = checkedLog(-1); });
+    steps.step([&] { v = checkedLog(-1); });
     secondStepRan = true;
     return v;
 }
 
-TEST_F(TrapTest, ProcedureTrapCatchesTheFaultsOfEverythingItCalls) {
+TEST(Trap, FaultsPassUpAbandonTheCalleeAsAWholeInsideTheArmedStep) {
     bool secondStepRan = false;
     double result = 5;
-    {
-        ProcedureTrap trap;
-        trap.step([&] { result = calleeWithSteps(secondStepRan); });
-        EXPECT_EQ(trap.faultFlag(), fault::invalidArgument);
-    }
-    // The callee was abandoned as a whole; nothing reached the program-wide trap.
+    Trap armed;
+    armed.step([&] {
+        FaultsPassUp toArmed;
+        result = calleeWithSteps(toArmed, secondStepRan);
+    });
+    EXPECT_EQ(armed.fault(), fault::invalidArgument);
     EXPECT_FALSE(secondStepRan);
     EXPECT_EQ(result, 5);
-    EXPECT_EQ(trappedError, 0);
 
-    // Once the procedure has returned, the same callee skips only its failing step.
-    result = calleeWithSteps(secondStepRan);
+    // Given a trap of its own, the same callee skips only its failing step.
+    Trap own;
+    result = calleeWithSteps(own, secondStepRan);
     EXPECT_TRUE(secondStepRan);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(trappedError, fault::invalidArgument);
+    EXPECT_EQ(own.fault(), fault::invalidArgument);
 }
 
-TEST_F(TrapTest, ProcedureTrapGoesOnWithItsNextStep) {
-    ProcedureTrap trap;
-    double a = 1, b = 1;
+TEST(Trap, GoesOnWithItsNextStepAndKeepsTheLastFault) {
+    Trap trap;
+    double a = 1, b = 1, c = 1;
     trap.step([&] { a = checkedSqrt(-1); });
     trap.step([&] { b = 3; });
+    EXPECT_EQ(trap.fault(), fault::invalidArgument);
+    trap.step([&] { c = checkedDiv(1, 0); });
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(trap.fault(), fault::divisionByZero);
+}
+
+TEST(Trap, RecordFaultKeepsAnEarlierNumberWhenThereIsNone) {
+    trappedError = fault::overflow;
+    recordFault(0);
+    EXPECT_EQ(trappedError, fault::overflow);
+    recordFault(fault::divisionByZero);
+    EXPECT_EQ(trappedError, fault::divisionByZero);
+    trappedError = 0;
+}
+
+// Checked arithmetic raises what the checked operations raise, operation by operation.
+INSTANTIATE_TEST_SUITE_P(
+    CheckedNumber, CheckedOperations,
+    ::testing::Values(
+        CheckedCase{"max + max", [] { return (Checked(huge) + huge).value(); }, fault::overflow},
+        CheckedCase{"-max - max", [] { return (Checked(-huge) - huge).value(); }, fault::overflow},
+        CheckedCase{"max * 2", [] { return (Checked(huge) * 2).value(); }, fault::overflow},
+        CheckedCase{"1 / 0", [] { return (Checked(1) / 0).value(); }, fault::divisionByZero},
+        CheckedCase{"1 / -0", [] { return (Checked(1) / -0.0).value(); }, fault::divisionByZero},
+        CheckedCase{"max / tiny", [] { return (Checked(huge) / 1e-300).value(); }, fault::overflow},
+        CheckedCase{"square of 1e200", [] { return square(Checked(1e200)).value(); }, fault::overflow},
+        CheckedCase{"log 0", [] { return log(Checked(0)).value(); }, fault::invalidArgument},
+        CheckedCase{"sqrt -1", [] { return sqrt(Checked(-1)).value(); }, fault::invalidArgument},
+        CheckedCase{"exp 1000", [] { return exp(Checked(1000)).value(); }, fault::overflow},
+        CheckedCase{"(-2)^1.34", [] { return pow(Checked(-2), 1.34).value(); }, fault::invalidArgument},
+        CheckedCase{"0^-1", [] { return pow(Checked(0), -1).value(); }, fault::divisionByZero}));
+
+TEST(CheckedNumber, ReadsLikeTheFormulaAndGivesTheSameBits) {
+    const double L = 2.5, h = 0.0625, t = 0.001, factor = 2.3;
+    const Checked V = Checked(L) / (Checked(h) * sharedPi) * t * factor;
+    EXPECT_EQ(V.value(), L / (h * sharedPi) * t * factor);
+    EXPECT_EQ(sqrt(Checked(2)).value(), std::sqrt(2.0));
+    EXPECT_EQ(pow(Checked(2), 0.5).value(), std::pow(2.0, 0.5));
+    EXPECT_TRUE(Checked(1) < 2);
+    EXPECT_TRUE(Checked(2) >= 2);
 }
 
 }  // namespace

@@ -3,7 +3,3 @@
 std::int16_t trappedError = 0;
 
 void raiseFault(int code) { throw RuntimeFault{code}; }
-
-namespace trap_detail {
-int armedProcedureTraps = 0;
-}

@@ -132,16 +132,8 @@ inline void recordFault(int code) {
     if (code != 0) trappedError = static_cast<std::int16_t>(code);
 }
 
-namespace trap_detail {
-extern int armedProcedureTraps;
-}
-
 template <class Step>
 void step(Step&& body) {
-    if (trap_detail::armedProcedureTraps > 0) {
-        std::forward<Step>(body)();
-        return;
-    }
     try {
         std::forward<Step>(body)();
     } catch (const RuntimeFault& f) {
@@ -149,23 +141,3 @@ void step(Step&& body) {
     }
 }
 
-class ProcedureTrap {
-public:
-    ProcedureTrap() { ++trap_detail::armedProcedureTraps; }
-    ~ProcedureTrap() { --trap_detail::armedProcedureTraps; }
-    ProcedureTrap(const ProcedureTrap&) = delete;
-    ProcedureTrap& operator=(const ProcedureTrap&) = delete;
-
-    template <class Step>
-    void step(Step&& body) {
-        try {
-            std::forward<Step>(body)();
-        } catch (const RuntimeFault& f) {
-            faultFlag_ = f.code;
-        }
-    }
-    int faultFlag() const { return faultFlag_; }
-
-private:
-    int faultFlag_ = 0;
-};

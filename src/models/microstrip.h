@@ -2,36 +2,53 @@
 // Microstrip line: Wheeler's closed forms for impedance and synthesis, with a thickness
 // correction of the width ratio and a Getsinger-type dispersion law.
 //
-// Lengths in inches, frequency in MHz, impedances in ohms. Every step runs under the error trap
-// (core/trap.h): a failing step leaves its variable as it was and the next step runs, so results
-// are always finite, and outputs passed by reference keep the caller's value when their own step
-// fails.
+// Lengths in inches, frequency in MHz, impedances in ohms. Pure functions: each takes its inputs
+// and the outputs the caller holds, and returns the outputs with the last fault a step recorded.
+// Every step runs under the error trap (core/trap.h): a failing step leaves its variable as it
+// was and the next step runs, so results are always finite, and an output whose own step fails
+// keeps the caller's value.
 //
-//   microstripAnalysis(1, z0, 0.0625, 0.001, 0.1, 4.8, er, lambda)
-//       -> z0 52.7444, er 3.5328, lambda 6283.885
-//   microstripSynthesis(1, 50, 0.0625, 0.001, w, 4.8, er, lambda, warning)
-//       -> w 0.109742, er 3.5591, lambda 6260.582, warning 0
+//   microstripAnalysis({.f = 1, .h = 0.0625, .t = 0.001, .W = 0.1, .er = 4.8}, {})
+//       -> z0 52.7444, effectiveEr 3.5328, wavelength 6283.885, fault 0
+//   microstripSynthesis({.f = 1, .z0 = 50, .h = 0.0625, .t = 0.001, .er = 4.8}, {})
+//       -> W 0.109742, effectiveEr 3.5591, wavelength 6260.582, warningCode 0, fault 0
 
 #include <cstdint>
 
-// The correction D added to (or taken from) W/h for a strip of thickness t; zRef is the impedance
-// that decides which offset applies. Called inside microstripImpedance, whose own trap is armed,
-// a fault abandons the whole correction instead of a single step.
-double thicknessCorrection(double t, double W, double h, double zRef);
+#include "core/trap.h"
 
-// Impedance of a strip of width W and thickness t on a board of thickness h and constant er, or
-// -1 when the main formula fails (a negative or zero width, for instance).
-double microstripImpedance(double W, double h, double t, double er);
+struct MicrostripAnalysisInputs {
+    double f;   // MHz
+    double h;   // board thickness
+    double t;   // strip thickness
+    double W;   // strip width
+    double er;  // dielectric constant of the board
+};
 
-// Z0 (never below 0), effective dielectric constant and wavelength in inches of a given strip.
-void microstripAnalysis(double f, double& z0, double h, double t, double W, double er,
-                        double& effectiveEr, double& wavelength);
+// Z0 (never below 0), effective dielectric constant and wavelength in inches.
+struct MicrostripAnalysisOutputs {
+    double z0 = 0;
+    double effectiveEr = 0;
+    double wavelength = 0;
+};
+
+struct MicrostripSynthesisInputs {
+    double f;
+    double z0;  // the wanted impedance
+    double h;
+    double t;
+    double er;
+};
 
 // The width W giving the wanted z0, then the effective dielectric constant and the wavelength of
 // that strip. warningCode is 101 when the strip fails its evaluation in air or the effective
 // constant comes out above er, otherwise 0. A negative width is delivered as computed.
-void microstripSynthesis(double f, double z0, double h, double t, double& W, double er,
-                         double& effectiveEr, double& wavelength, std::int16_t& warningCode);
+struct MicrostripSynthesisOutputs {
+    double W = 0;
+    double effectiveEr = 0;
+    double wavelength = 0;
+    std::int16_t warningCode = 0;
+};
 
 // The intermediate values, for checking a calculation step by step.
 namespace microstrip_detail {
@@ -58,11 +75,27 @@ struct SynthesisTrace {
     double E0 = 0;  // static effective dielectric constant
 };
 
-double microstripImpedance(double W, double h, double t, double er, ImpedanceTrace& trace);
-void microstripAnalysis(double f, double& z0, double h, double t, double W, double er,
-                        double& effectiveEr, double& wavelength, AnalysisTrace& trace);
-void microstripSynthesis(double f, double z0, double h, double t, double& W, double er,
-                         double& effectiveEr, double& wavelength, std::int16_t& warningCode,
-                         SynthesisTrace& trace);
-
 }  // namespace microstrip_detail
+
+using MicrostripAnalysis = ModelResult<MicrostripAnalysisOutputs, microstrip_detail::AnalysisTrace>;
+using MicrostripSynthesis = ModelResult<MicrostripSynthesisOutputs, microstrip_detail::SynthesisTrace>;
+
+MicrostripAnalysis microstripAnalysis(const MicrostripAnalysisInputs& in,
+                                      const MicrostripAnalysisOutputs& previous);
+MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
+                                        const MicrostripSynthesisOutputs& previous);
+
+// The correction D added to (or taken from) W/h for a strip of thickness t; zRef is the impedance
+// that decides which offset applies. Its steps run under `trap`, as in the synthesis. (Inside
+// microstripImpedance, whose own trap is armed, a fault abandons the whole correction instead.)
+double thicknessCorrection(Trap& trap, double t, double W, double h, double zRef);
+
+// Impedance of a strip of width W and thickness t on a board of thickness h and constant er, or
+// -1 when the main formula fails (a negative or zero width, for instance). Its first two steps
+// run under the caller's `trap`; the rest under a trap of its own, whose faults stay inside.
+double microstripImpedance(Trap& trap, double W, double h, double t, double er);
+
+namespace microstrip_detail {
+double microstripImpedance(Trap& trap, double W, double h, double t, double er,
+                           ImpedanceTrace& trace);
+}

@@ -18,98 +18,84 @@ constexpr double freeSpaceWavelengthAt1MHz = 11811.023;  // inches
 constexpr std::int16_t thickStrip = 100;
 constexpr std::int16_t impedanceTooHigh = 103;
 
-double square(double x) { return checkedResult(x * x); }
+constexpr Checked pi{sharedPi};
 
 // t/b with b the ground-plane spacing 2h + t.
-double thicknessRatio(double h, double t) { return checkedDiv(t, checkedResult(2 * h + t)); }
+Checked thicknessRatio(Checked h, Checked t) { return t / (2 * h + t); }
 
-double thicknessFactor(double h, double t) { return checkedDiv(1, 1 - thicknessRatio(h, t)); }
+Checked thicknessFactor(Checked h, Checked t) { return 1 / (1 - thicknessRatio(h, t)); }
 
-double fringingTerm(double x, double h, double t) {
-    return checkedResult(2 * checkedLog(x + 1) -
-                         checkedResult(thicknessRatio(h, t) * checkedLog(square(x) - 1)));
+Checked fringingTerm(Checked x, Checked h, Checked t) {
+    return 2 * log(x + 1) - thicknessRatio(h, t) * log(square(x) - 1);
 }
 
-double lineWavelength(double er, double f) {
-    return checkedDiv(freeSpaceWavelengthAt1MHz, checkedResult(checkedSqrt(er) * f));
+Checked lineWavelength(Checked er, Checked f) {
+    return freeSpaceWavelengthAt1MHz / (sqrt(er) * f);
 }
 
 }  // namespace
 
-namespace stripline_detail {
-
-void striplineAnalysis(double f, double& z0, double h, double t, double W, double er,
-                       double& wavelength, std::int16_t& warningCode, AnalysisTrace& trace) {
-    double x = 0;
-    double F = 0;
-    double w = 0;
-    step([&] { warningCode = thicknessRatio(h, t) > thickStripLimit ? thickStrip : 0; });
-    step([&] { x = thicknessFactor(h, t); });
-    step([&] { F = fringingTerm(x, h, t); });
-    step([&] { w = checkedDiv(W, checkedResult(2 * h + t)); });
-    step([&] {
-        if (checkedDiv(W, checkedResult(2 * h)) < narrowThreshold) {
-            const double b = checkedResult(2 * h + t);
-            const double shortfall = square(narrowThreshold - checkedDiv(W, b));
-            w = checkedResult(w -
-                              checkedDiv(shortfall, checkedResult(1 + 12 * thicknessRatio(h, t))));
+StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
+                                    const StriplineAnalysisOutputs& previous) {
+    const Checked f = in.f, h = in.h, t = in.t, W = in.W, er = in.er;
+    Trap trap;
+    Checked x = 0;
+    Checked F = 0;
+    Checked w = 0;
+    Checked z0 = previous.z0;
+    Checked wavelength = previous.wavelength;
+    std::int16_t warningCode = previous.warningCode;
+    trap.step([&] { warningCode = thicknessRatio(h, t) > thickStripLimit ? thickStrip : 0; });
+    trap.step([&] { x = thicknessFactor(h, t); });
+    trap.step([&] { F = fringingTerm(x, h, t); });
+    trap.step([&] { w = W / (2 * h + t); });
+    trap.step([&] {
+        if (W / (2 * h) < narrowThreshold) {
+            const Checked b = 2 * h + t;
+            const Checked shortfall = square(narrowThreshold - W / b);
+            w = w - shortfall / (1 + 12 * thicknessRatio(h, t));
         }
     });
-    step([&] {
-        const double capacitance =
-            checkedResult(checkedResult((checkedDiv(F, sharedPi) + w) * checkedSqrt(er)) * x);
-        z0 = checkedResult(checkedDiv(sharedPi, capacitance) * 30);
+    trap.step([&] {
+        const Checked capacitance = (F / pi + w) * sqrt(er) * x;
+        z0 = pi / capacitance * 30;
     });
-    step([&] { wavelength = lineWavelength(er, f); });
-    trace = {x, F, w};
+    trap.step([&] { wavelength = lineWavelength(er, f); });
+    return {{z0.value(), wavelength.value(), warningCode},
+            trap.fault(),
+            {x.value(), F.value(), w.value()}};
 }
 
-void striplineSynthesis(double f, double z0, double h, double t, double& W, double er,
-                        double& wavelength, std::int16_t& warningCode, SynthesisTrace& trace) {
-    double x = 0;
-    double F = 0;
-    double y = 0;
-    step([&] { warningCode = 0; });
-    step([&] { wavelength = lineWavelength(er, f); });
-    step([&] { x = thicknessFactor(h, t); });
-    step([&] { F = fringingTerm(x, h, t); });
-    step([&] {
-        const double product = checkedResult(checkedResult(checkedSqrt(er) * z0) * x);
-        y = checkedResult(checkedResult(checkedDiv(sharedPi, product) * 30) -
-                          checkedDiv(F, sharedPi));
-    });
+StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
+                                      const StriplineSynthesisOutputs& previous) {
+    const Checked f = in.f, z0 = in.z0, h = in.h, t = in.t, er = in.er;
+    Trap trap;
+    Checked x = 0;
+    Checked F = 0;
+    Checked y = 0;
+    Checked W = previous.W;
+    Checked wavelength = previous.wavelength;
+    std::int16_t warningCode = 0;
+    trap.step([&] { wavelength = lineWavelength(er, f); });
+    trap.step([&] { x = thicknessFactor(h, t); });
+    trap.step([&] { F = fringingTerm(x, h, t); });
+    trap.step([&] { y = pi / (sqrt(er) * z0 * x) * 30 - F / pi; });
     // The narrow-strip test looks at the wanted impedance, not at the width as the analysis does.
-    step([&] {
-        const double tb = thicknessRatio(h, t);
-        const double narrowTest =
-            checkedResult(checkedResult(checkedSqrt(er) * (1 + narrowTestFactor * tb)) * z0);
+    trap.step([&] {
+        const Checked tb = thicknessRatio(h, t);
+        const Checked narrowTest = sqrt(er) * (1 + narrowTestFactor * tb) * z0;
         if (narrowTest >= narrowTestLimit) {
-            const double A = inversionOffset + 6 * tb;
-            const double radicand = checkedResult(square(A) - checkedResult((1 + 12 * tb) * y)) -
-                                    narrowThresholdSquared;
-            y = checkedResult(A - checkedSqrt(radicand));
+            const Checked A = inversionOffset + 6 * tb;
+            const Checked radicand = square(A) - (1 + 12 * tb) * y - narrowThresholdSquared;
+            y = A - sqrt(radicand);
         }
     });
-    step([&] { W = checkedResult(checkedResult(2 * h + t) * y); });
-    step([&] {
-        if (!(W > 0)) {
-            W = 0;
-            warningCode = impedanceTooHigh;
-        }
-    });
-    trace = {x, F, y};
-}
-
-}  // namespace stripline_detail
-
-void striplineAnalysis(double f, double& z0, double h, double t, double W, double er,
-                       double& wavelength, std::int16_t& warningCode) {
-    stripline_detail::AnalysisTrace trace;
-    stripline_detail::striplineAnalysis(f, z0, h, t, W, er, wavelength, warningCode, trace);
-}
-
-void striplineSynthesis(double f, double z0, double h, double t, double& W, double er,
-                        double& wavelength, std::int16_t& warningCode) {
-    stripline_detail::SynthesisTrace trace;
-    stripline_detail::striplineSynthesis(f, z0, h, t, W, er, wavelength, warningCode, trace);
+    trap.step([&] { W = (2 * h + t) * y; });
+    if (!(W > 0)) {
+        W = 0;
+        warningCode = impedanceTooHigh;
+    }
+    return {{W.value(), wavelength.value(), warningCode},
+            trap.fault(),
+            {x.value(), F.value(), y.value()}};
 }

@@ -3,24 +3,50 @@
 // ground planes, with a width correction for narrow strips, and its closed-form inverse.
 //
 // h is the dielectric between each ground plane and the strip, so the plane spacing is
-// b = 2h + t. Lengths in inches, frequency in MHz, impedances in ohms. Every step runs under the
-// error trap (core/trap.h): a failing step leaves its variable as it was and the next step runs.
+// b = 2h + t. Lengths in inches, frequency in MHz, impedances in ohms. Pure functions: each takes
+// its inputs and the outputs the caller holds, and returns the outputs with the last fault a step
+// recorded. Every step runs under the error trap (core/trap.h): a failing step leaves its
+// variable as it was and the next step runs.
 //
-//   striplineAnalysis(1, z0, 0.0625, 0.001, 0.1, 4.8, lambda, warning)
-//       -> z0 34.199, lambda 5390.970, warning 0
-//   striplineSynthesis(1, 75, 0.0625, 0.001, w, 4.8, lambda, warning)
-//       -> w 0.019020, lambda 5390.970, warning 0
+//   striplineAnalysis({.f = 1, .h = 0.0625, .t = 0.001, .W = 0.1, .er = 4.8}, {})
+//       -> z0 34.199, wavelength 5390.970, warningCode 0, fault 0
+//   striplineSynthesis({.f = 1, .z0 = 75, .h = 0.0625, .t = 0.001, .er = 4.8}, {})
+//       -> W 0.019020, wavelength 5390.970, warningCode 0, fault 0
 
 #include <cstdint>
 
+#include "core/trap.h"
+
+struct StriplineAnalysisInputs {
+    double f;  // MHz
+    double h;  // dielectric between each ground plane and the strip
+    double t;  // strip thickness
+    double W;  // strip width
+    double er;
+};
+
 // Z0 and wavelength of a given strip; warningCode is 100 when t/b exceeds 0.25, otherwise 0.
-void striplineAnalysis(double f, double& z0, double h, double t, double W, double er,
-                       double& wavelength, std::int16_t& warningCode);
+struct StriplineAnalysisOutputs {
+    double z0 = 0;
+    double wavelength = 0;
+    std::int16_t warningCode = 0;
+};
+
+struct StriplineSynthesisInputs {
+    double f;
+    double z0;  // the wanted impedance
+    double h;
+    double t;
+    double er;
+};
 
 // The width W giving the wanted z0, and the wavelength. When no positive width gives z0, W is 0
 // and warningCode 103; otherwise warningCode is 0.
-void striplineSynthesis(double f, double z0, double h, double t, double& W, double er,
-                        double& wavelength, std::int16_t& warningCode);
+struct StriplineSynthesisOutputs {
+    double W = 0;
+    double wavelength = 0;
+    std::int16_t warningCode = 0;
+};
 
 // The intermediate values, for checking a calculation step by step.
 namespace stripline_detail {
@@ -37,9 +63,12 @@ struct SynthesisTrace {
     double y = 0;  // width ratio W/b solved for
 };
 
-void striplineAnalysis(double f, double& z0, double h, double t, double W, double er,
-                       double& wavelength, std::int16_t& warningCode, AnalysisTrace& trace);
-void striplineSynthesis(double f, double z0, double h, double t, double& W, double er,
-                        double& wavelength, std::int16_t& warningCode, SynthesisTrace& trace);
-
 }  // namespace stripline_detail
+
+using StriplineAnalysis = ModelResult<StriplineAnalysisOutputs, stripline_detail::AnalysisTrace>;
+using StriplineSynthesis = ModelResult<StriplineSynthesisOutputs, stripline_detail::SynthesisTrace>;
+
+StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
+                                    const StriplineAnalysisOutputs& previous);
+StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
+                                      const StriplineSynthesisOutputs& previous);

@@ -12,8 +12,13 @@ constexpr ExitRule widthAtLeastTenThousandth{ExitRule::Kind::magnitudeBelow, 0.0
 constexpr ExitRule impedanceAtLeastThousandth{ExitRule::Kind::valueBelow, singleThousandth, ".001"};
 
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
-    microstripAnalysis(v.frequency, v.z0, v.dielectricThickness, v.conductorThickness,
-                       v.lineWidth, v.er, r.effectiveEr, r.wavelength);
+    const MicrostripAnalysis result = microstripAnalysis(
+        {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .er = v.er},
+        {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
+    v.z0 = result.outputs.z0;
+    r.effectiveEr = result.outputs.effectiveEr;
+    r.wavelength = result.outputs.wavelength;
+    recordFault(result.fault);
 }
 
 void analyzeShowResults(Console& console, const DesignValues& v, ScreenResults& r) {
@@ -39,8 +44,14 @@ void analyzeShowResults(Console& console, const DesignValues& v, ScreenResults& 
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
-    microstripSynthesis(v.frequency, v.z0, v.dielectricThickness, v.conductorThickness,
-                        v.lineWidth, v.er, r.effectiveEr, r.wavelength, r.warningCode);
+    const MicrostripSynthesis result = microstripSynthesis(
+        {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness, .er = v.er},
+        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength, .warningCode = r.warningCode});
+    v.lineWidth = result.outputs.W;
+    r.effectiveEr = result.outputs.effectiveEr;
+    r.wavelength = result.outputs.wavelength;
+    r.warningCode = result.outputs.warningCode;
+    recordFault(result.fault);
     // A strip narrower than 2h/69, or negative, is not worth showing.
     step([&] { r.widthCheck = checkedDiv(v.dielectricThickness * 2 + v.lineWidth, v.lineWidth); });
     if (r.widthCheck < 0 || r.widthCheck > 70) r.warningCode = 102;

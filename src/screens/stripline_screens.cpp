@@ -9,8 +9,13 @@
 namespace {
 
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
-    striplineAnalysis(v.frequency, v.z0, v.dielectricThickness, v.conductorThickness, v.lineWidth,
-                      v.er, r.wavelength, r.warningCode);
+    const StriplineAnalysis result = striplineAnalysis(
+        {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .er = v.er},
+        {.z0 = v.z0, .wavelength = r.wavelength, .warningCode = r.warningCode});
+    v.z0 = result.outputs.z0;
+    r.wavelength = result.outputs.wavelength;
+    r.warningCode = result.outputs.warningCode;
+    recordFault(result.fault);
 }
 
 void analyzeShowResults(Console& console, const DesignValues& v, ScreenResults& r) {
@@ -30,8 +35,13 @@ void analyzeShowResults(Console& console, const DesignValues& v, ScreenResults& 
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
-    striplineSynthesis(v.frequency, v.z0, v.dielectricThickness, v.conductorThickness,
-                       v.lineWidth, v.er, r.wavelength, r.warningCode);
+    const StriplineSynthesis result = striplineSynthesis(
+        {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness, .er = v.er},
+        {.W = v.lineWidth, .wavelength = r.wavelength, .warningCode = r.warningCode});
+    v.lineWidth = result.outputs.W;
+    r.wavelength = result.outputs.wavelength;
+    r.warningCode = result.outputs.warningCode;
+    recordFault(result.fault);
 }
 
 void designShowResults(Console& console, const DesignValues& v, ScreenResults& r) {
