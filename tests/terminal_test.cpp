@@ -1,10 +1,13 @@
-#include "platform/terminal.h"
+// The terminal's pure parts: typed characters, colours, cursor shapes, the small-window text.
 
 #include <gtest/gtest.h>
 
-// Only for the KEY_ codes that the mapping is fed; these tests open no terminal.
+// Only for the COLOR_ numbers the palette is checked against; these tests open no terminal.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/render.h"
 
 #include <optional>
 #include <string>
@@ -13,33 +16,6 @@
 #include "platform/cp437.h"
 
 namespace {
-
-struct CodeCase {
-    const char* name;
-    int code;
-    std::optional<Key> key;
-};
-
-TEST(Terminal, CursesKeyCodesBecomePcKeys) {
-    const CodeCase cases[] = {
-        {"F1", KEY_F(1), Key::extended(59)},     {"F9", KEY_F(9), Key::extended(67)},
-        {"F10", KEY_F(10), Key::extended(68)},   {"F11", KEY_F(11), Key::extended(133)},
-        {"F12", KEY_F(12), Key::extended(134)},  {"Home", KEY_HOME, Key::extended(71)},
-        {"Up", KEY_UP, Key::extended(72)},       {"PgUp", KEY_PPAGE, Key::extended(73)},
-        {"Left", KEY_LEFT, Key::extended(75)},   {"Right", KEY_RIGHT, Key::extended(77)},
-        {"End", KEY_END, Key::extended(79)},     {"Down", KEY_DOWN, Key::extended(80)},
-        {"PgDn", KEY_NPAGE, Key::extended(81)},  {"Ins", KEY_IC, Key::extended(82)},
-        {"Del", KEY_DC, Key::extended(83)},      {"keypad 7", KEY_A1, Key::extended(71)},
-        {"keypad 9", KEY_A3, Key::extended(73)}, {"keypad 1", KEY_C1, Key::extended(79)},
-        {"keypad 3", KEY_C3, Key::extended(81)}, {"Backspace", KEY_BACKSPACE, Key::character(8)},
-        {"keypad Enter", KEY_ENTER, Key::character(13)},
-        {"shifted F1", KEY_F(13), std::nullopt}, {"mouse", KEY_MOUSE, std::nullopt},
-        {"resize", KEY_RESIZE, std::nullopt},
-        {"keypad +", keypadCharacterBase + '+', Key::character('+')},
-        {"keypad /", keypadCharacterBase + '/', Key::character('/')},
-    };
-    for (const CodeCase& c : cases) EXPECT_EQ(keyFromCursesCode(c.code), c.key) << c.name;
-}
 
 struct CharacterCase {
     char32_t typed;

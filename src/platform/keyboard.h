@@ -30,6 +30,9 @@ public:
     virtual ~Keyboard() = default;
     // Blocks until a key arrives; nothing is echoed.
     virtual Key waitKey() = 0;
+    // Blocks until anything at all is typed, keys the program otherwise ignores included: what
+    // a notice that any key dismisses waits for. A keyboard of keys only takes the next key.
+    virtual void waitAnyKey() { waitKey(); }
 };
 
 // Thrown by ScriptedKeyboard when its keys run out, so a test can stop any loop where it wants.

@@ -168,7 +168,7 @@ void showAppendedNotice(Devices& devices, std::string_view fileName) {
     console.lineEnd();
     console.locate(12, 29);
     console.print("Press a Key to Continue");
-    devices.keyboard.waitKey();
+    devices.keyboard.waitAnyKey();
     restoreCalculatorPage(console);
 }
 
@@ -188,6 +188,6 @@ void showPrintFileError(Devices& devices, std::string_view fileName) {
     console.lineEnd();
     console.locate(13, 25);
     console.print("Press a Key to Continue");
-    devices.keyboard.waitKey();
+    devices.keyboard.waitAnyKey();
     restoreCalculatorPage(console);
 }

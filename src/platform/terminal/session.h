@@ -1,0 +1,47 @@
+#pragma once
+// One curses session on the program's terminal: setting it up, waiting for input, resizing,
+// suspending on Ctrl-Z and restoring. Input is read from the terminal as bytes and decoded by
+// KeyDecoder; curses only draws.
+
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/render.h"
+
+struct screen;
+
+class TerminalSession {
+public:
+    explicit TerminalSession(Console& console);
+    ~TerminalSession() { restore(); }
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    Key waitKey();
+    void waitAnyKey();
+    void restore();
+
+private:
+    // The next input; with `anyInput`, also one that gives no key (none is returned then).
+    std::optional<Key> nextInput(bool anyInput);
+    bool readMore(int timeoutMs);
+    void takeSignals();
+    void suspend();
+    void layout(bool force = false);
+    void prepareLeaving();
+    [[noreturn]] void endBySignal(int number);
+
+    Console& console_;
+    struct screen* screen_ = nullptr;
+    bool active_ = false;
+    std::optional<KeyDecoder> decoder_;
+    std::optional<Renderer> renderer_;
+    std::string input_;        // bytes read and not yet decoded
+    bool gapPassed_ = false;   // nothing came within the gap after the last of input_
+
+    bool tooSmall_ = false;
+    int laidOutRows_ = -1, laidOutColumns_ = -1;
+};
