@@ -128,3 +128,54 @@ TEST(Terminal, RequestTextWrapsAtBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+TEST(Terminal, SmallWindowMessageFitsEveryWindow) {
+    for (int width = 1; width <= 100; ++width) {
+        for (int height = 1; height <= 30; ++height) {
+            if (width >= 80 && height >= 25) continue;
+            const std::vector<std::string> lines = tooSmallMessage(width, height);
+            const std::string where = std::to_string(width) + "x" + std::to_string(height);
+            EXPECT_LE(lines.size(), static_cast<std::size_t>(height)) << where;
+            for (const std::string& line : lines)
+                EXPECT_LE(line.size(), static_cast<std::size_t>(width)) << where << ": " << line;
+            const std::string text = joined(lines);
+            if (width >= 5) {
+                EXPECT_NE(text.find("80x25"), std::string::npos) << where << ": " << text;
+            }
+            if (width >= 6 && height >= 4) {
+                EXPECT_NE(text.find("Ctrl-C"), std::string::npos) << where << ": " << text;
+            }
+        }
+    }
+}
+
+TEST(Terminal, SmallWindowMessageIsTheFullSentenceWhereItFits) {
+    const struct {
+        int width, height;
+        std::string text;
+    } cases[] = {
+        {79, 25, "KORVAT needs a window of at least 80x25; this one has 79 by 25. Please enlarge"
+                 " it, or press Ctrl-C to end the program."},
+        {40, 10, "KORVAT needs a window of at least 80x25; this one has 40 by 10. Please enlarge"
+                 " it, or press Ctrl-C to end the program."},
+        {30, 3, "The window must be at least 80x25. Ctrl-C ends the program."},
+        {30, 2, "At least 80x25. Ctrl-C ends the program."},
+        {12, 2, "Need 80x25. Ctrl-C ends."},
+        {6, 2, "80x25 Ctrl-C"},
+        {5, 2, "80x25 ^C"},
+        {5, 1, "80x25"},
+        {3, 1, "80x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joined(tooSmallMessage(c.width, c.height)), c.text) << c.width << "x" << c.height;
+}
+
+}  // namespace

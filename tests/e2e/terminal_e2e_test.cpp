@@ -146,8 +146,9 @@ TEST(Terminal, KeysThatBeginWithEscAreNotEsc) {
     tmux.type("7");
     tmux.sendKeys({"M-x", "C-j", "KP5", "KP+", "KPEnter"});
     ASSERT_TRUE(tmux.waitFor("The Board Dielectric Constant"));
-    // "7+" was typed; the field reads the number up to the "+".
-    EXPECT_EQ(tmux.row(6).substr(24, 16), " Line width = 7 ");
+    // "75+" was typed (keypad keys type what is printed on them); the field reads the number
+    // up to the "+".
+    EXPECT_EQ(tmux.row(6).substr(24, 17), " Line width = 75 ");
     EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos);
     tmux.sendKeys({"Escape"});
     ASSERT_TRUE(tmux.waitFor(menuTitle));

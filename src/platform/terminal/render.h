@@ -35,9 +35,9 @@ std::vector<std::string> wrapWords(std::string_view text, int width);
 // The request shown in a window smaller than 80x25, as lines that fit it: the full sentence
 // where there is room, shorter ones in narrow or low windows, always with "80x25" and, from
 // 6x4 up, with how to end the program.
-//   tooSmallMessage(79, 25) -> {"KORVAT needs a window of at least 80x25; this one has 79 by",
-//                               "25. Please enlarge it, or press Ctrl-C to end the program."}
-//   tooSmallMessage(12, 4)  -> {"Need 80x25.", "Ctrl-C ends."}
+//   tooSmallMessage(79, 25) -> {"KORVAT needs a window of at least 80x25; this one has 79 by 25."
+//                               " Please enlarge", "it, or press Ctrl-C to end the program."}
+//   tooSmallMessage(12, 4)  -> {"At least", "80x25.", "Ctrl-C ends", "the program."}
 std::vector<std::string> tooSmallMessage(int width, int height);
 
 class Renderer {
