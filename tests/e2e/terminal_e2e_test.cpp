@@ -23,6 +23,22 @@ std::string oneLine(const std::string& screen) {
     return line;
 }
 
+// Bytes as a reader names them: ESC, \\xNN for the rest outside printable ASCII.
+std::string shown(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x1B) {
+            text += "ESC ";
+        } else if (b < 0x20 || b >= 0x7F) {
+            text += "\\x" + std::to_string(b) + " ";
+        } else {
+            text += std::string(1, c) + " ";
+        }
+    }
+    return text;
+}
+
 // After the program has ended: its status printed by the wrapper, and the terminal back in
 // line mode with echo and a visible cursor.
 void expectRestored(const TmuxSession& tmux, int status) {
@@ -204,6 +220,182 @@ TEST(Terminal, LargerWindowShowsTheScreenAtTheTopLeft) {
     EXPECT_EQ(tmux.row(1).substr(25, 28), menuTitle);
     EXPECT_EQ(tmux.row(13).substr(13, 20), "(Q)     Exit Program");
 }
+
+
+// ---------------------------------------------------------------------------------------------
+// Raw key bytes under several terminal types: every common encoding acts, whatever TERM says.
+
+// The width field of Analyze Microstrip as the editor should leave it: text, cursor, mode.
+struct FieldModel {
+    std::string text;
+    std::size_t at = 0;
+    bool insert = true;
+
+    void type(char c) {
+        if (insert || at == text.size()) {
+            text.insert(at, 1, c);
+        } else {
+            text[at] = c;
+        }
+        ++at;
+    }
+};
+
+using FieldStep = void (*)(FieldModel&);
+
+struct EncodedKey {
+    const char* name;
+    std::string bytes;
+    FieldStep step;  // what the key does to the field; a digit typed after it shows it acted
+};
+
+void home(FieldModel& f) { f.at = 0; }
+void end(FieldModel& f) { f.at = f.text.size(); }
+void left(FieldModel& f) { f.at = f.at > 0 ? f.at - 1 : 0; }
+void right(FieldModel& f) { f.at = std::min(f.at + 1, f.text.size()); }
+void del(FieldModel& f) { if (f.at < f.text.size()) f.text.erase(f.at, 1); }
+void backspace(FieldModel& f) {
+    if (f.at == 0) return;
+    f.text.erase(--f.at, 1);
+}
+void insertKey(FieldModel& f) { f.insert = !f.insert; }
+void nothing(FieldModel&) {}
+template <char C>
+void typed(FieldModel& f) { f.type(C); }
+
+const std::vector<EncodedKey>& fieldKeys() {
+    static const std::vector<EncodedKey> keys = {
+        {"CSI D", "\033[D", left},          {"CSI C", "\033[C", right},
+        {"SS3 D", "\033OD", left},          {"SS3 C", "\033OC", right},
+        {"CSI H", "\033[H", home},          {"CSI F", "\033[F", end},
+        {"SS3 H", "\033OH", home},          {"SS3 F", "\033OF", end},
+        {"CSI 1~", "\033[1~", home},        {"CSI 4~", "\033[4~", end},
+        {"CSI 7~", "\033[7~", home},        {"CSI 8~", "\033[8~", end},
+        {"CSI 2~", "\033[2~", insertKey},   {"CSI 2~ again", "\033[2~", insertKey},
+        {"CSI 3~", "\033[3~", del},         {"DEL", "\x7f", backspace},
+        {"BS", "\x08", backspace},
+        {"SS3 p", "\033Op", typed<'0'>},    {"SS3 q", "\033Oq", typed<'1'>},
+        {"SS3 r", "\033Or", typed<'2'>},    {"SS3 s", "\033Os", typed<'3'>},
+        {"SS3 t", "\033Ot", typed<'4'>},    {"SS3 u", "\033Ou", typed<'5'>},
+        {"SS3 v", "\033Ov", typed<'6'>},    {"SS3 w", "\033Ow", typed<'7'>},
+        {"SS3 x", "\033Ox", typed<'8'>},    {"SS3 y", "\033Oy", typed<'9'>},
+        {"SS3 n", "\033On", typed<'.'>},    {"SS3 k", "\033Ok", typed<'+'>},
+        {"SS3 m", "\033Om", typed<'-'>},    {"SS3 j", "\033Oj", typed<'*'>},
+        {"SS3 o", "\033Oo", typed<'/'>},    {"SS3 X", "\033OX", typed<'='>},
+        // Keys the calculators have no use for: read whole, nothing reaches the field.
+        {"SS3 P", "\033OP", nothing},       {"SS3 Q", "\033OQ", nothing},
+        {"SS3 R", "\033OR", nothing},       {"SS3 S", "\033OS", nothing},
+        {"CSI 11~", "\033[11~", nothing},   {"CSI 12~", "\033[12~", nothing},
+        {"CSI 13~", "\033[13~", nothing},   {"CSI 14~", "\033[14~", nothing},
+        {"CSI [A", "\033[[A", nothing},     {"CSI [B", "\033[[B", nothing},
+        {"CSI [C", "\033[[C", nothing},     {"CSI [D", "\033[[D", nothing},
+        {"CSI [E", "\033[[E", nothing},     {"CSI 15~", "\033[15~", nothing},
+        {"CSI 17~", "\033[17~", nothing},   {"CSI 18~", "\033[18~", nothing},
+        {"CSI 19~", "\033[19~", nothing},   {"CSI 23~", "\033[23~", nothing},
+        {"CSI 24~", "\033[24~", nothing},   {"CSI 1;5D", "\033[1;5D", nothing},
+        {"CSI 1;2R", "\033[1;2R", nothing}, {"CSI 15;5~", "\033[15;5~", nothing},
+        {"CSI ?1;2c", "\033[?1;2c", nothing}, {"CSI 5;9R", "\033[5;9R", nothing},
+        {"CSI <0;3;4M", "\033[<0;3;4M", nothing}, {"OSC", "\033]11;rgb:0/0/0\a", nothing},
+        {"Alt-x", "\033x", nothing},        {"Alt-Up", "\033\033[A", nothing},
+        {"Ctrl-J", "\n", nothing},          {"Ctrl-S", "\x13", nothing},
+        {"Ctrl-Q", "\x11", nothing},        {"euro", "\xe2\x82\xac", nothing},
+    };
+    return keys;
+}
+
+std::string fieldText(const TmuxSession& tmux) {
+    std::string text = tmux.row(6).substr(38, 20);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+class TerminalTypeTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TerminalTypeTest, EveryCommonKeyEncodingActs) {
+    TmuxSession tmux(korvatThenReport(GetParam()));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.sendBytes("\033Oq");  // keypad 1 opens the first calculator
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+
+    FieldModel field;
+    const auto shows = [&](const std::string& what) {
+        const std::string cursor = std::to_string(38 + field.at) + ",5";
+        return tmux.waitFor(
+            [&](const std::string&) {
+                return fieldText(tmux) == field.text &&
+                       tmux.format("#{cursor_x},#{cursor_y}") == cursor;
+            },
+            defaultTimeout, what + " leaving \"" + field.text + "\" at " + cursor);
+    };
+    tmux.type("1234");
+    for (char c : std::string("1234")) field.type(c);
+    ASSERT_TRUE(shows("typing"));
+    char marker = '0';
+    for (const EncodedKey& key : fieldKeys()) {
+        if (field.text.size() > 14) {  // keep within the 20 columns of the editor
+            tmux.sendBytes("\033[F" + std::string(20, '\x7f'));
+            field = FieldModel{"", 0, field.insert};
+            ASSERT_TRUE(shows("clearing"));
+        }
+        key.step(field);
+        marker = marker == '9' ? '1' : static_cast<char>(marker + 1);
+        field.type(marker);
+        tmux.sendBytes(key.bytes + std::string(1, marker));
+        ASSERT_TRUE(shows(key.name)) << GetParam();
+    }
+
+    // Down and Up move between fields; keypad Enter is Enter.
+    const auto cursorRow = [&](int row) {
+        return tmux.waitFor(
+            [&](const std::string&) {
+                return tmux.format("#{cursor_y}") == std::to_string(row - 1);
+            },
+            defaultTimeout, "the cursor on row " + std::to_string(row));
+    };
+    for (const std::string down : {"\033[B", "\033OB", "\033OM"}) {
+        tmux.sendBytes(down);
+        ASSERT_TRUE(cursorRow(7)) << GetParam() << " " << shown(down);
+        tmux.sendBytes("\033OA");
+        ASSERT_TRUE(cursorRow(6)) << GetParam();
+        tmux.sendBytes("\033[B");
+        ASSERT_TRUE(cursorRow(7)) << GetParam();
+        tmux.sendBytes("\033[A");
+        ASSERT_TRUE(cursorRow(6)) << GetParam();
+    }
+
+    // F9 from its escape: the width is calculated and the cursor stays.
+    tmux.sendBytes("\033[F" + std::string(20, '\x7f') + "0.1\033[20~");
+    ASSERT_TRUE(tmux.waitFor("Z0 = 52.7444")) << GetParam();
+
+    // F10, and the notice goes on any key, even one the program otherwise ignores.
+    for (const std::string anyKey :
+         {"\033x", "\033[1;5D", "\033[1;2R", "\033Ou", "\xe2\x82\xac", "\n"}) {
+        tmux.sendBytes("\033[21~");
+        ASSERT_TRUE(tmux.waitFor("Press a Key to Continue")) << GetParam();
+        tmux.sendBytes(anyKey);
+        ASSERT_TRUE(tmux.waitFor([](const std::string& s) {
+            return s.find("Press a Key to Continue") == std::string::npos &&
+                   s.find("Z0 = 52.7444") != std::string::npos;
+        })) << GetParam() << " " << shown(anyKey);
+    }
+
+    // A lone Esc still leaves; at the menu it ends the program.
+    tmux.sendBytes("\033");
+    ASSERT_TRUE(tmux.waitFor(menuTitle)) << GetParam();
+    tmux.sendBytes("\033");
+    expectRestored(tmux, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypeTest,
+                         ::testing::Values("screen-256color", "tmux-256color", "xterm-256color",
+                                           "linux", "vt100", "vt220", "rxvt-unicode"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -70,6 +70,11 @@ inline constexpr std::string_view holdPane = "; exec sleep 86400";
 inline std::string korvatThenReport() {
     return shellQuote(korvatBinary()) + "; echo EXIT=$?; stty -a" + std::string(holdPane);
 }
+
+// The same with the program told another terminal type than tmux's own.
+inline std::string korvatThenReport(const std::string& term) {
+    return "TERM=" + term + " " + korvatThenReport();
+}
 #endif
 
 // How a program run from the test process ended.
@@ -243,6 +248,17 @@ public:
     void sendKeys(std::initializer_list<std::string_view> keys) {
         std::vector<std::string> args = {"send-keys", "-t", "e2e"};
         for (std::string_view k : keys) args.emplace_back(k);
+        tmux(args);
+    }
+
+    // Bytes written to the program exactly as they stand, as a terminal would send them.
+    void sendBytes(std::string_view bytes) {
+        std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
+        static constexpr char digits[] = "0123456789abcdef";
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            args.push_back({digits[b >> 4], digits[b & 15]});
+        }
         tmux(args);
     }
 
