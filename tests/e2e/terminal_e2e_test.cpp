@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -396,6 +398,155 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypeTest,
                                  if (c == '-') c = '_';
                              return name;
                          });
+
+// ---------------------------------------------------------------------------------------------
+// Signals, Ctrl-Z and flow control, with the terminal's modes checked afterwards.
+
+// The terminal's modes as `stty -a` shows them for the pane, read while the program runs.
+std::string paneModes(const TmuxSession& tmux) {
+    return runProgram({"stty", "-F", tmux.format("#{pane_tty}"), "-a"}).out;
+}
+
+std::string processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close + 2, 1);
+}
+
+// No core files in the tests' directories, and QUIT and the crash signals would write them.
+std::string withoutCores(const std::string& command) { return "ulimit -c 0; " + command; }
+
+TEST(Terminal, EveryEndingSignalRestoresTheTerminalAndEndsByIt) {
+    const struct {
+        int number;
+        const char* where;  // "menu", "field" or "notice"
+    } cases[] = {
+        {SIGQUIT, "field"},  {SIGUSR1, "menu"},    {SIGUSR2, "field"},  {SIGPIPE, "notice"},
+        {SIGALRM, "field"},  {SIGVTALRM, "menu"},  {SIGPROF, "field"},  {SIGIO, "menu"},
+        {SIGPWR, "field"},   {SIGXCPU, "menu"},    {SIGXFSZ, "notice"}, {SIGSYS, "field"},
+        {SIGRTMIN, "field"}, {SIGRTMAX, "menu"},   {SIGSEGV, "field"},  {SIGABRT, "menu"},
+        {SIGTERM, "notice"}, {SIGHUP, "notice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " at the " + c.where);
+        TmuxSession tmux(withoutCores(korvatThenReport()));
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.waitFor(menuTitle));
+        if (std::string(c.where) != "menu") {
+            tmux.type("1");
+            ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+        }
+        if (std::string(c.where) == "notice") {
+            tmux.sendKeys({"F10"});
+            ASSERT_TRUE(tmux.waitFor("Press a Key to Continue"));
+        }
+        EXPECT_TRUE(sttyShows(paneModes(tmux), "-ixon"));  // flow control off while running
+        const std::vector<pid_t> korvat = tmux.processes("korvat");
+        ASSERT_EQ(korvat.size(), 1u);
+        ASSERT_EQ(::kill(korvat[0], c.number), 0);
+        expectRestored(tmux, 128 + c.number);
+        EXPECT_TRUE(sttyShows(tmux.screen(), "ixon"));
+        EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
+    }
+}
+
+// A report written to a pipe that nobody empties waits in write(); a signal still ends the
+// program at once and gives the terminal back.
+TEST(Terminal, SignalWhileTheReportWaitsRestoresTheTerminal) {
+    // The shell holds the pipe open for reading and fills it, so the report's write blocks.
+    TmuxSession tmux("mkfifo korvat.prn; exec 3<>korvat.prn; head -c 65536 /dev/zero >&3; " +
+                     korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    tmux.sendKeys({"F10"});
+    const std::string wchan = "/proc/" + std::to_string(korvat[0]) + "/wchan";
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string& screen) {
+            std::ifstream in(wchan);
+            std::string waiting;
+            in >> waiting;
+            return waiting.find("pipe_write") != std::string::npos ||
+                   screen.find("Press a Key to Continue") != std::string::npos;
+        },
+        defaultTimeout, "the report waiting on the pipe"));
+    ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
+    expectRestored(tmux, 128 + SIGTERM);
+    EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
+}
+
+// A shell with job control: Ctrl-Z gives its terminal back, `fg` brings the program back.
+std::string stoppedThen(const std::string& afterwards) {
+    return "bash --norc --noprofile -c " +
+           shellQuote("set -m; " + shellQuote(korvatBinary()) + "; echo STOPPED=$?; stty -a; " +
+                      "read line; " + afterwards) +
+           std::string(holdPane);
+}
+
+void expectGivenBack(const TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.waitFor([](const std::string& s) {
+        return s.find("STOPPED=148") != std::string::npos && s.find("icanon") != std::string::npos;
+    }));
+    const std::string screen = tmux.screen();
+    for (const char* mode : {"echo", "icanon", "ixon"}) EXPECT_TRUE(sttyShows(screen, mode)) << mode;
+    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"),
+              "0100");
+}
+
+TEST(Terminal, CtrlZGivesTheTerminalBackAndFgRedrawsTheScreen) {
+    TmuxSession tmux(stoppedThen("fg; echo EXIT=$?; stty -a"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.type("12");
+    ASSERT_TRUE(tmux.waitFor("Line width = 12"));
+    const std::string before = tmux.colouredScreen();
+    const std::string cursor = tmux.format("#{cursor_x},#{cursor_y}");
+    tmux.sendKeys({"C-z"});
+    expectGivenBack(tmux);
+    tmux.sendKeys({"Enter"});  // on to fg
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return tmux.colouredScreen() == before && tmux.format("#{cursor_x},#{cursor_y}") == cursor;
+    }, defaultTimeout, "the screen as it was"));
+    EXPECT_EQ(tmux.format("#{alternate_on}#{keypad_flag}"), "11");
+    EXPECT_TRUE(sttyShows(paneModes(tmux), "-ixon"));
+    tmux.type("3");
+    ASSERT_TRUE(tmux.waitFor("Line width = 123"));
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("q");
+    expectRestored(tmux, 0);
+}
+
+TEST(Terminal, SignalsEndTheProgramWhileItIsStopped) {
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGUSR1}) {
+        SCOPED_TRACE(number);
+        TmuxSession tmux(stoppedThen("wait %1; echo WAIT=$?"));
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.waitFor(menuTitle));
+        const std::vector<pid_t> korvat = tmux.processes("korvat");
+        ASSERT_EQ(korvat.size(), 1u);
+        tmux.sendKeys({"C-z"});
+        expectGivenBack(tmux);
+        ASSERT_EQ(processState(korvat[0]), "T");
+        // A plain kill, with no SIGCONT after it as some shells send.
+        ASSERT_EQ(::kill(korvat[0], number), 0);
+        ASSERT_TRUE(tmux.waitFor(
+            [&](const std::string&) {
+                const std::string state = processState(korvat[0]);
+                return state.empty() || state == "Z";
+            },
+            defaultTimeout, "the program gone"));
+        tmux.sendKeys({"Enter"});
+        EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + number)));
+        EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}"), "01");
+    }
+}
 
 }  // namespace
 }  // namespace e2e
