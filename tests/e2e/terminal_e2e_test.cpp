@@ -206,6 +206,24 @@ TEST(Terminal, SmallWindowAsksToBeEnlargedAndIgnoresKeys) {
     }
 }
 
+TEST(Terminal, SmallWindowSaysTheSizeNeededAndHowToEnd) {
+    for (const auto& [width, height] : {std::pair{20, 6}, std::pair{12, 3}, std::pair{79, 25}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        // The shell survives the Ctrl-C that the terminal sends to the whole foreground group.
+        TmuxSession tmux("trap true INT; " + korvatThenReport(), {.width = width, .height = height});
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.waitFor([](const std::string& screen) {
+            const std::string text = oneLine(screen);
+            return text.find("80x25") != std::string::npos &&
+                   text.find("Ctrl-C") != std::string::npos;
+        }));
+        tmux.resize(80, 25);  // room for the status lines
+        ASSERT_TRUE(tmux.waitFor(menuTitle));
+        tmux.sendKeys({"C-c"});
+        expectRestored(tmux, 128 + SIGINT);
+    }
+}
+
 TEST(Terminal, StartedInASmallWindowShowsTheMenuOnceEnlarged) {
     TmuxSession tmux(korvatThenReport(), {.width = 60, .height = 20});
     ASSERT_TRUE(tmux.started());
