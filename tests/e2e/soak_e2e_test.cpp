@@ -70,6 +70,12 @@ std::vector<std::string> keyPool() {
     add({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F11", "F12", "PPage", "NPage", "Tab"}, 1);
     add({"F9"}, 3);
     add({"F10"}, 1);
+    // Raw bytes as terminals of other types send them: cursor, Home and End forms, the keypad
+    // in application mode, and keys the program ignores (modifiers, Alt, reports).
+    add({"hex:1b5b44", "hex:1b4f43", "hex:1b5b317e", "hex:1b5b387e", "hex:1b4f48", "hex:1b5b46",
+         "hex:1b5b5b41", "hex:1b5b31317e", "hex:1b5b313b3544", "hex:1b5b313b3252", "hex:1b78",
+         "hex:1b4f71", "hex:1b4f75", "hex:1b4f6e", "hex:1b4f4d", "hex:e282ac", "hex:1b5b3f313b3263",
+         "hex:1b1b5b41", "hex:1b5d31313b7267623a302f302f3007"}, 1);
     return pool;
 }
 
@@ -77,11 +83,28 @@ class Soak {
 public:
     explicit Soak(TmuxSession& tmux) : tmux_(tmux), socket_(tmux.format("#{socket_path}")) {}
 
-    // One send-keys for the whole batch; "--" so that a leading "-" is not read as an option.
+    // One send-keys for each run of named keys, "--" so that a leading "-" is not read as an
+    // option; raw bytes ("hex:" and their digits) go with send-keys -H.
     void send(const std::vector<std::string>& keys) const {
-        std::vector<std::string> argv = {"tmux", "-S", socket_, "send-keys", "-t", "e2e", "--"};
-        argv.insert(argv.end(), keys.begin(), keys.end());
-        runProgram(argv, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TMUX"});
+        std::vector<std::string> named;
+        const auto flush = [&] {
+            if (named.empty()) return;
+            std::vector<std::string> argv = {"tmux", "-S", socket_, "send-keys", "-t", "e2e", "--"};
+            argv.insert(argv.end(), named.begin(), named.end());
+            runProgram(argv, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TMUX"});
+            named.clear();
+        };
+        for (const std::string& key : keys) {
+            if (!key.starts_with("hex:")) {
+                named.push_back(key);
+                continue;
+            }
+            flush();
+            std::vector<std::string> argv = {"tmux", "-S", socket_, "send-keys", "-t", "e2e", "-H"};
+            for (std::size_t i = 4; i + 1 < key.size(); i += 2) argv.push_back(key.substr(i, 2));
+            runProgram(argv, {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TMUX"});
+        }
+        flush();
     }
 
     // Polls until three captures in a row agree: the program has caught up with its input.

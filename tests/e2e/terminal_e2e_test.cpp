@@ -158,8 +158,8 @@ TEST(Terminal, KeysThatBeginWithEscAreNotEsc) {
     TmuxSession tmux(korvatThenReport());
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor(menuTitle));
-    tmux.sendKeys({"KP1", "M-x", "C-j"});
-    tmux.type("1");
+    // At the menu the keypad's 1 is the first choice, as the key 1 is.
+    tmux.sendKeys({"M-x", "C-j", "KP1"});
     ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
     tmux.type("7");
     tmux.sendKeys({"M-x", "C-j", "KP5", "KP+", "KPEnter"});

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/terminal/key_decoder.h"
 #include "support/screen_text.h"
 
 namespace soak {
@@ -39,6 +40,15 @@ constexpr std::array<std::string_view, 36> numberChunks = {
     "-.",        "-0",       "1 000",     "&",         "&H&O",       "1e",
     "1e+",       "D5",       ".0000001",  "65535&",    "2147483648&", "1.79769313486232D+308",
     "1e38!",     "3.4E+39!", "&HFFFFFFFF", "1D-309",   "00000000000000000001", "+-+-",
+};
+
+// Keys as terminals send them, some with a digit after them to show that nothing leaked.
+constexpr std::array<std::string_view, 30> encodedKeys = {
+    "\033[D",      "\033OD",      "\033[C",       "\033OC",     "\033[H",     "\033OF",
+    "\033[1~",     "\033[4~",     "\033[7~",      "\033[8~",    "\033[2~",    "\033[3~",
+    "\033[[A7",    "\033[11~7",   "\033OP7",      "\033[20~",   "\033[A",     "\033OB",
+    "\033Oq",      "\033Ou",      "\033On",       "\033Ok",     "\033OM",     "\033[1;5D7",
+    "\033[1;2R7",  "\033x7",      "\033\033[A7", "\033[?1;2c7", "\xe2\x82\xac" "7", "\033[15;5~7",
 };
 
 const std::map<std::string, Key, std::less<>>& namedKeys() {
@@ -219,7 +229,24 @@ Key SoakKeyboard::randomKey() {
         r -= weight;
         return false;
     };
-    if (take(140)) return character(32 + pick(95));  // any printable character
+    if (take(110)) return character(32 + pick(95));  // any printable character
+    if (take(30)) {
+        // A key as a terminal sends it, decoded as the program does: the forms that give a key
+        // and those that give none (modifiers, Alt, reports), so that no byte of them leaks.
+        static const KeyDecoder decoder;
+        const std::string_view bytes = encodedKeys[pick(encodedKeys.size())];
+        std::vector<Key> keys;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const DecodedInput input = decoder.decode(bytes.substr(at), true);
+            if (input.key) keys.push_back(*input.key);
+            at += input.length;
+        }
+        if (keys.empty()) return randomKey();
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) pending_.push_back(*k);
+        const Key first = pending_.back();
+        pending_.pop_back();
+        return first;
+    }
     if (take(200)) return character('0' + pick(10));  // menu choices 1-4 among them
     if (take(40)) return character(pick(2) ? '+' : '-');
     if (take(40)) return character('.');
