@@ -135,8 +135,7 @@ TEST(PrintFile, AFifoReadByASpoolerGetsTheWholeReport) {
     EXPECT_TRUE(isOneReportOf(received, screen));
 }
 
-// Enabled once a terminating signal ends the program from inside any wait, not only the key wait.
-TEST(PrintFile, DISABLED_ASignalEndsTheProgramWhileTheReportWaitsForASpooler) {
+TEST(PrintFile, ASignalEndsTheProgramWhileTheReportWaitsForASpooler) {
     TmuxSession tmux(korvatThenReport());
     ASSERT_TRUE(tmux.started());
     const fs::path fifo = tmux.directory() / "korvat.prn";
