@@ -426,8 +426,7 @@ std::string paneModes(const TmuxSession& tmux) {
 }
 
 std::string processState(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = readProcFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = text.rfind(')');
     return close == std::string::npos ? "" : text.substr(close + 2, 1);
 }

@@ -153,6 +153,19 @@ inline Outcome runProgram(const std::vector<std::string>& argv,
     return outcome;
 }
 
+// A file of /proc, or "" once its process is gone: a stream would throw when the read fails
+// with ESRCH halfway, which a process ending at that moment makes happen.
+inline std::string readProcFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return n < 0 ? std::string() : text;
+}
+
 // The processes below `root`, by name, from /proc.
 inline std::vector<pid_t> descendantsNamed(pid_t root, std::string_view name) {
     struct Process {
@@ -163,8 +176,7 @@ inline std::vector<pid_t> descendantsNamed(pid_t root, std::string_view name) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string base = entry.path().filename();
         if (base.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = readProcFile(entry.path() / "stat");
         const std::size_t open = text.find('('), close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
         std::istringstream rest(text.substr(close + 2));
