@@ -6,7 +6,7 @@
 
 namespace {
 
-using Screen = void (*)(Devices&, DesignValues&);
+using Screen = const Calculator*;
 
 void recalculationPass(benchmark::State& state, Screen screen) {
     constexpr int passesPerVisit = 1000;
@@ -21,16 +21,16 @@ void recalculationPass(benchmark::State& state, Screen screen) {
         DesignValues values;
         state.ResumeTiming();
         try {
-            screen(devices, values);
+            runCalculator(devices, values, *screen);
         } catch (const EndOfScript&) {
         }
     }
     state.SetItemsProcessed(state.iterations() * passesPerVisit);
 }
 
-BENCHMARK_CAPTURE(recalculationPass, analyzeMicrostrip, analyzeMicrostripScreen);
-BENCHMARK_CAPTURE(recalculationPass, designMicrostrip, designMicrostripScreen);
-BENCHMARK_CAPTURE(recalculationPass, analyzeStripline, analyzeStriplineScreen);
-BENCHMARK_CAPTURE(recalculationPass, designStripline, designStriplineScreen);
+BENCHMARK_CAPTURE(recalculationPass, analyzeMicrostrip, &analyzeMicrostrip);
+BENCHMARK_CAPTURE(recalculationPass, designMicrostrip, &designMicrostrip);
+BENCHMARK_CAPTURE(recalculationPass, analyzeStripline, &analyzeStripline);
+BENCHMARK_CAPTURE(recalculationPass, designStripline, &designStripline);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "screens/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,9 @@ protected:
 
     fs::path printPath() const { return dir / printFileName; }
 
-    void report(std::string_view screenName, int warningCode) {
+    void report(int lastRow) {
         keyboard.push(Key::character('x'));
-        appendReport(devices, screenName, warningCode);
+        appendReport(devices, lastRow);
     }
 
     // Page 0 as the report found it, in the normal colours, with the notice's key used up.
@@ -116,7 +117,7 @@ protected:
 };
 
 TEST_F(Report, FirstReportCreatesTheFileWithOneExactBlock) {
-    report("Analyze Stripline", 0);
+    report(18);
     EXPECT_EQ(fileBytes(printPath()),
               "Veltrona Transmission Line Design\r\n"
               "10-21-2001\r\n"
@@ -134,51 +135,45 @@ TEST_F(Report, FirstReportCreatesTheFileWithOneExactBlock) {
 
 TEST_F(Report, TwoReportsAppendTwoBlocksAfterWhatTheFileHeld) {
     writeBytes(printPath(), "earlier text\r\n");
-    report("Analyze Stripline", 0);
+    report(18);
     clock.set(ClockReading{10, 21, 2001, 14, 5, 0, 0});
-    report("Analyze Stripline", 100);
+    report(21);
     EXPECT_EQ(fileBytes(printPath()),
               "earlier text\r\n" + heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(18) +
                   closing + heading + "10-21-2001\r\n14:05:00\r\n\r\n" + imageOf(21) + closing);
 }
 
 struct RowCountCase {
-    std::string screen;
-    int warningCode;
+    const Calculator* calculator;
+    Warning warning;
     int lastRow;
 };
 
 std::ostream& operator<<(std::ostream& os, const RowCountCase& c) {
-    return os << "\"" << c.screen << "\" warning " << c.warningCode;
+    return os << "\"" << c.calculator->title << "\" warning " << static_cast<int>(c.warning);
 }
 
 class ReportRows : public Report, public testing::WithParamInterface<RowCountCase> {};
 
 TEST_P(ReportRows, EndWithTheScreensLastRow) {
-    report(GetParam().screen, GetParam().warningCode);
+    EXPECT_EQ(lastImageRow(*GetParam().calculator, GetParam().warning), GetParam().lastRow);
+    report(lastImageRow(*GetParam().calculator, GetParam().warning));
     EXPECT_EQ(fileBytes(printPath()),
               heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(GetParam().lastRow) + closing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReportRows,
-    testing::Values(RowCountCase{"Analyze Microstrip", 0, 19},
-                    RowCountCase{"Analyze Stripline", 0, 18},
+    testing::Values(RowCountCase{&analyzeMicrostrip, Warning::none, 19},
+                    RowCountCase{&analyzeStripline, Warning::none, 18},
                     // the design screens end on their wavelength in centimetres
-                    RowCountCase{"Design Microstrip", 0, 19},
-                    RowCountCase{"Design Stripline", 0, 18},
-                    RowCountCase{"Some Other Screen", 0, 18},
-                    RowCountCase{"", 0, 18},
-                    RowCountCase{"ANALYZE MICROSTRIP", 0, 19},
-                    RowCountCase{"dEsIgN mIcRoStRiP", 0, 19},
-                    RowCountCase{"Analyze Microstrip ", 0, 18},
-                    RowCountCase{"Analyze Stripline", 100, 21},
-                    RowCountCase{"Design Microstrip", 101, 21},
-                    RowCountCase{"Analyze Microstrip", 102, 21},
-                    RowCountCase{"Design Stripline", 103, 20},
-                    RowCountCase{"Analyze Microstrip", 103, 20},
-                    RowCountCase{"Design Stripline", 1, 21},
-                    RowCountCase{"Design Stripline", -1, 21}));
+                    RowCountCase{&designMicrostrip, Warning::none, 19},
+                    RowCountCase{&designStripline, Warning::none, 18},
+                    // a warning adds its lines
+                    RowCountCase{&analyzeStripline, Warning::thickStrip, 21},
+                    RowCountCase{&designMicrostrip, Warning::inaccurate, 21},
+                    RowCountCase{&analyzeMicrostrip, Warning::inaccurate, 21},
+                    RowCountCase{&designStripline, Warning::impedanceTooHigh, 20}));
 
 TEST_F(Report, RowsKeepInnerBlanksAndBytesAndDropOnlyTrailingBlanks) {
     console.locate(5, 1);
@@ -189,7 +184,7 @@ TEST_F(Report, RowsKeepInnerBlanksAndBytesAndDropOnlyTrailingBlanks) {
     console.print(std::string_view("a\0b\xF7\xB0\0", 6));  // code 0 reads as a blank
     console.locate(8, 1);
     console.print(std::string(79, ' ') + "|");
-    report("Analyze Stripline", 0);
+    report(18);
     const std::string bytes = fileBytes(printPath());
     const std::string expectedRows = "\r\n  Z0 =    50.0000  ohms\r\na b\xF7\xB0\r\n" +
                                      std::string(79, ' ') + "|\r\n    R9\r\n";
@@ -208,7 +203,7 @@ class ReportStamp : public Report, public testing::WithParamInterface<StampCase>
 
 TEST_P(ReportStamp, RoundsToTheNearestSecond) {
     clock.set(GetParam().reading);
-    report("Analyze Stripline", 0);
+    report(18);
     EXPECT_EQ(fileBytes(printPath()).substr(0, heading.size() + 22),
               heading + GetParam().date + "\r\n" + GetParam().time + "\r\n");
 }
@@ -230,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
     const Page before = console.visiblePage();
-    report("Analyze Stripline", 0);
+    report(18);
     const std::string message = "Results Appended to the File:  [KORVAT.PRN]";
     EXPECT_EQ(textAt(console, 1, 9, 18, message.size()), message);
     EXPECT_EQ(rowOf(console, 1, 9), std::string(17, ' ') + message);
@@ -245,7 +240,7 @@ TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
 
 TEST_F(Report, AnErrorLeftFromEarlierDoesNotCount) {
     trappedError = fault::overflow;
-    report("Analyze Stripline", 0);
+    report(18);
     EXPECT_EQ(trappedError, 0);
     EXPECT_EQ(console.cellOf(1, 9, 18).bg, 2);
     EXPECT_EQ(fileBytes(printPath()).substr(0, heading.size()), heading);
@@ -298,7 +293,7 @@ TEST_F(Report, ADirectoryInThePlaceOfTheFileGivesTheErrorNotice) {
     fs::create_directory(printPath());
     writeBytes(printPath() / "inside", "kept");
     const Page before = console.visiblePage();
-    report("Analyze Stripline", 0);
+    report(18);
     expectErrorNoticeShown();
     EXPECT_NE(trappedError, 0);
     EXPECT_TRUE(fs::is_directory(printPath()));
@@ -311,7 +306,7 @@ TEST_F(Report, AnUnreachableDirectoryGivesTheErrorNoticeAndCreatesNothing) {
     PrintFile nowhere{dir / "missing"};
     Devices elsewhere{console, keyboard, clock, nowhere};
     keyboard.push(Key::character(' '));
-    appendReport(elsewhere, "Design Stripline", 0);
+    appendReport(elsewhere, 18);
     expectErrorNoticeShown();
     EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_EQ(console.activePage(), 0);
@@ -320,7 +315,7 @@ TEST_F(Report, AnUnreachableDirectoryGivesTheErrorNoticeAndCreatesNothing) {
 TEST_F(Report, AFullDiskGivesTheErrorNoticeAndLeavesTheFileAlone) {
     fs::create_symlink("/dev/full", printPath());
     const Page before = console.visiblePage();
-    report("Analyze Microstrip", 0);
+    report(19);
     expectErrorNoticeShown();
     EXPECT_NE(trappedError, 0);
     EXPECT_TRUE(fs::is_symlink(printPath()));
@@ -344,7 +339,7 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
         limited.rlim_cur = earlier.size() + room;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        report("Analyze Stripline", 0);
+        report(18);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -359,7 +354,7 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
     ASSERT_EQ(::mkfifo(printPath().c_str(), 0600), 0);
     const Page before = console.visiblePage();
-    report("Design Microstrip", 0);
+    report(19);
     expectErrorNoticeShown();
     EXPECT_NE(trappedError, 0);
     EXPECT_TRUE(fs::is_fifo(printPath()));
@@ -367,7 +362,7 @@ TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
 }
 
 TEST_F(Report, TheFileIsClosedWhenTheNoticeWaitIsCutShort) {
-    EXPECT_THROW(appendReport(devices, "Analyze Stripline", 0), EndOfScript);
+    EXPECT_THROW(appendReport(devices, 18), EndOfScript);
     EXPECT_FALSE(printFile.isOpen());
     EXPECT_EQ(fileBytes(printPath()),
               heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(18) + closing);

@@ -32,19 +32,19 @@ const std::string border = " " + std::string(78, '*');
 const std::string emptyMiddle = " *" + std::string(76, ' ') + "*";
 
 struct HelpCase {
-    int index;
+    std::string_view help;
     std::string text;
     int column;
 };
 
-std::ostream& operator<<(std::ostream& os, const HelpCase& h) { return os << "help " << h.index; }
+std::ostream& operator<<(std::ostream& os, const HelpCase& h) { return os << "help " << h.text; }
 
 class HelpTexts : public testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpTexts, SitInTheBoxAtTheirColumn) {
     const HelpCase& h = GetParam();
     Console c = calculatorConsole();
-    showFieldHelp(c, h.index, "Analyze Microstrip");
+    showFieldHelp(c, h.help, "Analyze Microstrip");
     std::string middle = emptyMiddle;
     middle.replace(static_cast<std::size_t>(h.column - 1), h.text.size(), h.text);
     EXPECT_EQ(rowText(c, 3), middle);
@@ -60,27 +60,27 @@ TEST_P(HelpTexts, SitInTheBoxAtTheirColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HelpTexts,
     testing::Values(
-        HelpCase{1, "The Board Dielectric Constant (FR-4 is \xF7 4.8)", 18},
-        HelpCase{2, "The Distance Between Each Ground Plane and the Stripline Conductor (inches)", 3},
-        HelpCase{3, "The Thickness of the Stripline Conductor (inches)", 16},
-        HelpCase{4, "The Operating Frequency in MHz", 25},
-        HelpCase{5, "The Width of the Stripline Conductor (Inches)", 18},
-        HelpCase{6, "The Distance Between the Ground Plane and the Microstrip Conductor (inches)",
+        HelpCase{help::dielectricConstant, "The Board Dielectric Constant (FR-4 is \xF7 4.8)", 18},
+        HelpCase{help::striplineDielectric, "The Distance Between Each Ground Plane and the Stripline Conductor (inches)", 3},
+        HelpCase{help::striplineConductor, "The Thickness of the Stripline Conductor (inches)", 16},
+        HelpCase{help::frequency, "The Operating Frequency in MHz", 25},
+        HelpCase{help::striplineWidth, "The Width of the Stripline Conductor (Inches)", 18},
+        HelpCase{help::microstripDielectric, "The Distance Between the Ground Plane and the Microstrip Conductor (inches)",
                  3},
-        HelpCase{7, "The Thickness of the Microstrip Conductor (inches)", 15},
-        HelpCase{8, "The Width of the Microstrip Conductor (inches)", 17},
-        HelpCase{9, "The Desired Line Impedance", 27}));
+        HelpCase{help::microstripConductor, "The Thickness of the Microstrip Conductor (inches)", 15},
+        HelpCase{help::microstripWidth, "The Width of the Microstrip Conductor (inches)", 17},
+        HelpCase{help::impedance, "The Desired Line Impedance", 27}));
 
 TEST(FieldHelp, TextOneHoldsCodePageByte247) {
     Console c = calculatorConsole();
-    showFieldHelp(c, 1, "Analyze Microstrip");
+    showFieldHelp(c, help::dielectricConstant, "Analyze Microstrip");
     EXPECT_EQ(c.readChar(3, 57), 247);
     EXPECT_EQ(c.readChar(3, 62), ')');
 }
 
 TEST(FieldHelp, LongTextsFillTheBoxBetweenItsAsterisks) {
     Console c = calculatorConsole();
-    showFieldHelp(c, 6, "Analyze Microstrip");
+    showFieldHelp(c, help::microstripDielectric, "Analyze Microstrip");
     EXPECT_EQ(c.readChar(3, 2), '*');
     EXPECT_EQ(c.readChar(3, 3), 'T');
     EXPECT_EQ(c.readChar(3, 77), ')');
@@ -88,11 +88,9 @@ TEST(FieldHelp, LongTextsFillTheBoxBetweenItsAsterisks) {
     EXPECT_EQ(c.readChar(3, 79), '*');
 }
 
-class NoHelpText : public testing::TestWithParam<int> {};
-
-TEST_P(NoHelpText, DrawsTheTitleAndAnEmptyBox) {
+TEST(FieldHelp, NoTextDrawsTheTitleAndAnEmptyBox) {
     Console c = calculatorConsole();
-    showFieldHelp(c, GetParam(), "Design Stripline");
+    showFieldHelp(c, help::none, "Design Stripline");
     EXPECT_EQ(rowText(c, 1), std::string(30, ' ') + " Design Stripline");
     EXPECT_EQ(rowText(c, 2), border);
     EXPECT_EQ(rowText(c, 3), emptyMiddle);
@@ -101,12 +99,10 @@ TEST_P(NoHelpText, DrawsTheTitleAndAnEmptyBox) {
     EXPECT_EQ(c.background(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NoHelpText, testing::Values(0, -1, 10, 32767));
-
 TEST(FieldHelp, ANewTextReplacesALongerOne) {
     Console c = calculatorConsole();
-    showFieldHelp(c, 2, "Analyze Stripline");
-    showFieldHelp(c, 4, "Analyze Stripline");
+    showFieldHelp(c, help::striplineDielectric, "Analyze Stripline");
+    showFieldHelp(c, help::frequency, "Analyze Stripline");
     std::string middle = emptyMiddle;
     middle.replace(24, 30, "The Operating Frequency in MHz");
     EXPECT_EQ(rowText(c, 3), middle);
@@ -117,7 +113,7 @@ TEST(FieldHelp, BoxIsDrawnInTheColoursInForceAndScrollsNothing) {
     c.locate(24, 1);
     c.print("results below");
     c.setColor(3, 0);
-    showFieldHelp(c, 0, "Analyze Microstrip");
+    showFieldHelp(c, help::none, "Analyze Microstrip");
     EXPECT_EQ(c.cell(2, 2).fg, 3);
     EXPECT_EQ(c.cell(2, 2).bg, 0);
     EXPECT_EQ(c.cell(3, 79).fg, 3);
@@ -137,7 +133,7 @@ class Titles : public testing::TestWithParam<TitleCase> {};
 TEST_P(Titles, AreCentredWithTiesToEven) {
     const TitleCase& t = GetParam();
     Console c = calculatorConsole();
-    showFieldHelp(c, 0, t.title);
+    showFieldHelp(c, help::none, t.title);
     const std::string shown = " " + t.title + " ";
     EXPECT_EQ(textAt(c, 1, t.column, shown.size()), shown);
     EXPECT_EQ(rowText(c, 1), std::string(static_cast<std::size_t>(t.column - 1), ' ') + " " + t.title);

@@ -142,7 +142,7 @@ struct BrokenProgram : ::testing::Test {
     BrokenProgram() {
         console.setColor(7, 1);
         console.cls();
-        showFieldHelp(console, 1, "Analyze Microstrip");
+        showFieldHelp(console, help::dielectricConstant, "Analyze Microstrip");
         showKeyLegend(console, 20);
         console.locate(7, 39);
         console.showCursor(true);

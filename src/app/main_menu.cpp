@@ -10,6 +10,10 @@ namespace {
 
 constexpr int menuColumn = 14;
 
+// Keys 1 to 4 in the menu's order.
+constexpr std::array<const Calculator*, 4> calculators = {&analyzeMicrostrip, &designMicrostrip,
+                                                          &analyzeStripline, &designStripline};
+
 // Empty entries only move to the next row, so the panel's cells there stay.
 constexpr std::array<std::string_view, 7> menuLines = {
     "(1)     Analyze Microstrip", "(2)     Design Microstrip", "",
@@ -50,12 +54,8 @@ void mainMenu(Devices& devices) {
     DesignValues values;
     for (;;) {
         drawMenu(devices.console);
-        switch (waitForChoice(devices.keyboard)) {
-            case '1': analyzeMicrostripScreen(devices, values); break;
-            case '2': designMicrostripScreen(devices, values); break;
-            case '3': analyzeStriplineScreen(devices, values); break;
-            case '4': designStriplineScreen(devices, values); break;
-            default: return;  // Q or Esc ends the program
-        }
+        const char choice = waitForChoice(devices.keyboard);
+        if (choice < '1' || choice > '4') return;  // Q or Esc ends the program
+        runCalculator(devices, values, *calculators[static_cast<std::size_t>(choice - '1')]);
     }
 }

@@ -22,7 +22,6 @@ constexpr double narrowOffset = -0.26;
 constexpr double wideOffset = 1.1;
 constexpr double freeSpaceWavelengthAt1MHz = 11811.023;  // inches
 constexpr double failedImpedance = -1;
-constexpr std::int16_t doubtfulDesign = 101;
 
 constexpr Checked pi{sharedPi};
 const double fourE = 4 * std::exp(1.0);
@@ -185,11 +184,11 @@ MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
     trap.step([&] { W = h * r; });
     ImpedanceTrace unused;
     const Checked Za = impedance(trap, W, h, t, 1, unused);
-    if (Za < 0) warningCode = doubtfulDesign;
+    if (Za < 0) warningCode = microstripDoubtfulDesign;
     // The wanted Z0 stands for the designed line's impedance, so synthesis and analysis agree.
     trap.step([&] { E0 = square(Za / z0); });
     trap.step([&] { effectiveEr = dispersedEr(f, z0, h, er, E0); });
-    if (effectiveEr > er) warningCode = doubtfulDesign;
+    if (effectiveEr > er) warningCode = microstripDoubtfulDesign;
     trap.step([&] { wavelength = lineWavelength(effectiveEr, f); });
     return {{W.value(), effectiveEr.value(), wavelength.value(), warningCode},
             trap.fault(),

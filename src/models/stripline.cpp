@@ -15,8 +15,6 @@ constexpr double narrowThresholdSquared = static_cast<double>(0.1225f);
 constexpr double thickStripLimit = 0.25;  // largest t/b without a warning
 constexpr double narrowTestLimit = 120;
 constexpr double freeSpaceWavelengthAt1MHz = 11811.023;  // inches
-constexpr std::int16_t thickStrip = 100;
-constexpr std::int16_t impedanceTooHigh = 103;
 
 constexpr Checked pi{sharedPi};
 
@@ -45,7 +43,7 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
     Checked z0 = previous.z0;
     Checked wavelength = previous.wavelength;
     std::int16_t warningCode = previous.warningCode;
-    trap.step([&] { warningCode = thicknessRatio(h, t) > thickStripLimit ? thickStrip : 0; });
+    trap.step([&] { warningCode = thicknessRatio(h, t) > thickStripLimit ? striplineThickStrip : 0; });
     trap.step([&] { x = thicknessFactor(h, t); });
     trap.step([&] { F = fringingTerm(x, h, t); });
     trap.step([&] { w = W / (2 * h + t); });
@@ -93,7 +91,7 @@ StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
     trap.step([&] { W = (2 * h + t) * y; });
     if (!(W > 0)) {
         W = 0;
-        warningCode = impedanceTooHigh;
+        warningCode = striplineImpedanceTooHigh;
     }
     return {{W.value(), wavelength.value(), warningCode},
             trap.fault(),

@@ -25,7 +25,12 @@ struct StriplineAnalysisInputs {
     double er;
 };
 
-// Z0 and wavelength of a given strip; warningCode is 100 when t/b exceeds 0.25, otherwise 0.
+// The warning codes: a strip too thick for the formulas, and no width that gives the wanted Z0.
+inline constexpr std::int16_t striplineThickStrip = 100;
+inline constexpr std::int16_t striplineImpedanceTooHigh = 103;
+
+// Z0 and wavelength of a given strip; warningCode is striplineThickStrip when t/b exceeds 0.25,
+// otherwise 0.
 struct StriplineAnalysisOutputs {
     double z0 = 0;
     double wavelength = 0;
@@ -41,7 +46,7 @@ struct StriplineSynthesisInputs {
 };
 
 // The width W giving the wanted z0, and the wavelength. When no positive width gives z0, W is 0
-// and warningCode 103; otherwise warningCode is 0.
+// and warningCode striplineImpedanceTooHigh (103); otherwise warningCode is 0.
 struct StriplineSynthesisOutputs {
     double W = 0;
     double wavelength = 0;

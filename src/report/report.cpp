@@ -1,6 +1,5 @@
 #include "report/report.h"
 
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,38 +13,11 @@ constexpr std::string_view heading = "Veltrona Transmission Line Design";
 constexpr std::string_view closingRule = "==============================================";
 constexpr int firstImageBodyRow = 5;  // rows 2-4 hold only the help box
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string upperCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-// Last screen row of the image. A warning adds its lines whatever the screen; without one, each
-// screen ends on its last result line, the wavelength in centimetres:
-//   "analyze microstrip", "design microstrip" -> 19; the striplines and any other name -> 18
-int lastImageRow(std::string_view screenName, int warningCode) {
-    if (warningCode == 103) return 20;  // no width found: one warning line
-    if (warningCode != 0) return 21;    // two warning lines
-    struct Extent {
-        std::string_view screen;
-        int lastRow;
-    };
-    constexpr std::array<Extent, 4> extents = {{{"analyze microstrip", 19},
-                                                {"design microstrip", 19},
-                                                {"analyze stripline", 18},
-                                                {"design stripline", 18}}};
-    const std::string name = lowerCase(screenName);
-    for (const Extent& e : extents)
-        if (name == e.screen) return e.lastRow;
-    return 18;
 }
 
 struct Stamp {
@@ -120,8 +92,7 @@ void restoreCalculatorPage(Console& console) {
 
 }  // namespace
 
-void appendReport(Devices& devices, std::string_view screenName, int warningCode) {
-    const int lastRow = lastImageRow(screenName, warningCode);
+void appendReport(Devices& devices, int lastRow) {
     PrintFile& file = devices.printFile;
     const CloseOnExit closer{file};
 

@@ -2,10 +2,11 @@
 // The print-file report: F10 appends a text image of the calculator screen, under a heading with
 // the date and time, to korvat.prn, then a notice on display page 1 tells how that went.
 //
-//   appendReport(devices, "Analyze Stripline", 0);
+//   appendReport(devices, 18);   // a stripline analysis without a warning
 //   // korvat.prn gains, each line ended by CR LF:
 //   //   Veltrona Transmission Line Design / 10-21-2001 / 14:03:08 / (empty)
 //   //   screen row 1, rows 5 to 18 without trailing blanks / (empty) / 46 "=" / (empty)
+
 
 #include <string_view>
 
@@ -14,10 +15,10 @@
 inline constexpr std::string_view printFileName = "korvat.prn";
 
 // Must be called with the calculator screen on the active page (page 0), which it reads back.
-// The screen name is the screen's title in any case; warningCode decides the last row written.
+// Rows 5 to lastRow follow row 1.
 // The file is opened and closed within the call and only ever appended to. A report that
 // cannot be written whole leaves a regular print file byte for byte as it was.
-void appendReport(Devices& devices, std::string_view screenName, int warningCode);
+void appendReport(Devices& devices, int lastRow);
 
 // The two notices: page 1 in white on green or on red, naming the file in upper case; any key
 // returns to page 0, unchanged, in colour 7 on 1.

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int editWidth = 20;
+constexpr int fieldCount = 5;
+constexpr std::string_view unknownResult = "?";
 const std::string rowOfBlanks(79, ' ');
 
 int fieldRow(int index) { return baseRow + index; }
@@ -28,15 +30,104 @@ void writeWholeRow(Console& console, int row, int column, std::string_view text)
     console.lineEnd();
 }
 
-// A field at rest as the screen opens, on a row just cleared: label and rounded value.
-std::string drawFieldAtRest(Console& console, const DesignValues& values, const Field& field,
-                            int row, std::string_view label) {
-    console.locate(row, fieldColumn(field));
-    std::string text = displayText(values.*field.value, field.decimals);
-    console.print(label);
+void clearRow(Console& console, int row) {
+    console.locate(row, 1);
+    console.print(rowOfBlanks);
+    console.lineEnd();
+}
+
+// A field at rest as the screen opens, on a row just cleared: label and rounded value, with the
+// field's entry rule applied to the value.
+void drawFieldAtEntry(Console& console, DesignValues& values, const Calculator& calculator,
+                      int index) {
+    const Field& field = calculator.fields[static_cast<std::size_t>(index)];
+    double& value = values.*field.value;
+    const EntryRule& rule = field.entryRule;
+    if (rule.kind == EntryRule::Kind::roundedMagnitude) value = std::fabs(value);
+    if (rule.kind == EntryRule::Kind::atLeast && value < rule.threshold) value = rule.threshold;
+
+    console.locate(fieldRow(index), fieldColumn(field));
+    const std::string text = displayText(value, field.decimals);
+    console.print(field.labelAtEntry.empty() ? field.label : field.labelAtEntry);
     console.print(text);
     console.lineEnd();
+    if (rule.kind == EntryRule::Kind::roundedMagnitude) step([&] { value = textToNumber(text); });
+}
+
+const WarningLines* warningLinesOf(const ResultsBlock& block, Warning warning) {
+    if (warning == Warning::none) return nullptr;
+    for (const WarningLines& lines : block.warnings)
+        if (lines.warning == warning) return &lines;
+    return nullptr;
+}
+
+// The centimetre text from the rounded inch text already on the screen, not from the model.
+std::string centimetresFromText(const std::string& inchText, int decimals) {
+    std::string text = inchText;
+    step([&] { text = numberToText(checkedResult(textToNumber(inchText) * inchesToCentimetres)); });
+    recordFault(roundForDisplay(text, decimals));
     return text;
+}
+
+// The text of one result line; `above` is the text of the line before it.
+std::string resultText(const ResultLine& line, const ResultsBlock& block, const DesignValues& v,
+                       const ScreenResults& r, const std::string& above) {
+    using Quantity = ResultLine::Quantity;
+    const bool onlyPositive = block.width == WidthShown::onlyWhenPositive;
+    switch (line.quantity) {
+        case Quantity::z0: return displayText(v.z0, line.decimals);
+        case Quantity::effectiveEr: return displayText(r.effectiveEr, line.decimals);
+        case Quantity::wavelength: return displayText(r.wavelength, line.decimals);
+        case Quantity::centimetresOfLineAbove: return centimetresFromText(above, line.decimals);
+        case Quantity::lineWidth:
+            if (onlyPositive && !(v.lineWidth > 0)) return displayText(0, line.decimals);
+            return displayText(v.lineWidth, line.decimals);
+        case Quantity::widthCentimetres: {
+            // A width whose centimetres cannot be worked out shows as no width at all.
+            std::string text(onlyPositive ? "0" : unknownResult);
+            if (onlyPositive && !(v.lineWidth > 0)) return displayText(0, line.decimals);
+            step([&] { text = displayText(checkedResult(v.lineWidth * inchesToCentimetres), line.decimals); });
+            return text;
+        }
+    }
+    return std::string(unknownResult);
+}
+
+void writeResultsHeading(Console& console, int row) {
+    console.locate(row, baseColumn);
+    console.setColor(15, 1);
+    console.print("Calculated Values:");
+    console.lineEnd();
+    console.setColor(7, 1);
+}
+
+void writeWarningWord(Console& console) {
+    console.setColor(31, 1);
+    console.print("   WARNING:  ");
+    console.setColor(7, 1);
+}
+
+// The results block: each line fills its row, then the warning rows are cleared and the
+// warning shown, if there is one. A warning that hides the results shows "?" for every figure.
+void showResults(Console& console, const ResultsBlock& block, const DesignValues& v,
+                 const ScreenResults& r) {
+    writeResultsHeading(console, block.headingRow);
+    const WarningLines* warning = warningLinesOf(block, r.warning);
+    const bool hidden = warning != nullptr && warning->hidesResults;
+    std::string above;
+    for (const ResultLine& line : block.lines) {
+        std::string text = hidden ? std::string(unknownResult) : resultText(line, block, v, r, above);
+        writeWholeRow(console, line.row, 1,
+                      std::string(static_cast<std::size_t>(line.column - 1), ' ') +
+                          std::string(line.label) + text + std::string(line.unit));
+        above = std::move(text);
+    }
+    for (int row : warningRows) clearRow(console, row);
+    if (warning == nullptr) return;
+    console.locate(warning->row, 1);
+    writeWarningWord(console);
+    for (std::string_view text : warning->lines)
+        if (!text.empty()) console.printLine(text);
 }
 
 bool exitRuleApplies(const ExitRule& rule, double value) {
@@ -72,10 +163,10 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
     const int row = fieldRow(index);
     const int column = fieldColumn(field);
 
-    showFieldHelp(console, field.helpIndex, calculator.title);
+    showFieldHelp(console, field.help, calculator.title);
     clearRow(console, row);
     console.locate(row, column);
-    console.print(field.labelWhileEditing);
+    console.print(field.label.substr(0, field.label.size() - 1));
     std::string text = displayText(values.*field.value, field.decimals);
     const std::string textBeforeEdit = text;
     Outcome outcome = Outcome::None;
@@ -87,12 +178,12 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
     // A field left as it was keeps its value: the editor may have shown its text cut to the
     // editor's width, and re-reading that would store a different number.
     if (!changed) {
-        writeWholeRow(console, row, column, std::string(field.labelAtRest) + textBeforeEdit);
+        writeWholeRow(console, row, column, std::string(field.label) + textBeforeEdit);
         return outcome;
     }
     applyExitRule(field, text, textBeforeEdit);
     recordFault(roundForDisplay(text, field.decimals));
-    writeWholeRow(console, row, column, std::string(field.labelAtRest) + text);
+    writeWholeRow(console, row, column, std::string(field.label) + text);
     step([&] { values.*field.value = textToNumber(text); });
     return outcome;
 }
@@ -105,53 +196,9 @@ std::string displayText(double value, int decimals) {
     return text;
 }
 
-std::string centimetresFromText(const std::string& inchText, int decimals) {
-    std::string text = inchText;
-    step([&] { text = numberToText(checkedResult(textToNumber(inchText) * inchesToCentimetres)); });
-    recordFault(roundForDisplay(text, decimals));
-    return text;
-}
-
-void writeResultsHeading(Console& console, int row) {
-    console.locate(row, baseColumn);
-    console.setColor(15, 1);
-    console.print("Calculated Values:");
-    console.lineEnd();
-    console.setColor(7, 1);
-}
-
-void writeResultLine(Console& console, int row, int column, std::string_view label,
-                     std::string_view text, std::string_view tail) {
-    writeWholeRow(console, row, column, std::string(label) + std::string(text) + std::string(tail));
-}
-
-void writeWavelengthLines(Console& console, int row, const std::string& inches,
-                          const std::string& centimetres) {
-    writeResultLine(console, row, baseColumn, "   Lamda = ", inches, " inches" + std::string(23, ' '));
-    writeResultLine(console, row + 1, baseColumn, std::string(11, ' '), centimetres,
-                    " cm" + std::string(27, ' '));
-}
-
-void writeDesignedWidthLines(Console& console, const std::string& inches,
-                             const std::string& centimetres) {
-    console.locateRow(15);
-    console.print(rowOfBlanks);
-    writeResultLine(console, 15, 18, "Line Width = ", inches, " inches");
-    console.locateRow(16);
-    console.print(rowOfBlanks);
-    writeResultLine(console, 16, baseColumn, std::string(11, ' '), centimetres, " cm");
-}
-
-void clearRow(Console& console, int row) {
-    console.locate(row, 1);
-    console.print(rowOfBlanks);
-    console.lineEnd();
-}
-
-void writeWarningWord(Console& console) {
-    console.setColor(31, 1);
-    console.print("   WARNING:  ");
-    console.setColor(7, 1);
+int lastImageRow(const Calculator& calculator, Warning warning) {
+    const WarningLines* shown = warningLinesOf(calculator.results, warning);
+    return shown ? shown->lastRow() : calculator.results.lastImageRow;
 }
 
 void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator) {
@@ -159,17 +206,8 @@ void runCalculator(Devices& devices, DesignValues& values, const Calculator& cal
 
     console.setColor(7, 1);
     console.cls();
-    if (calculator.raisesThinDielectric && values.dielectricThickness < singleThousandth)
-        values.dielectricThickness = singleThousandth;
-    showFieldHelp(console, calculator.entryHelpIndex, calculator.title);
-    // The first field's value is kept as the rounded magnitude the screen shows.
-    for (int index = 0; index < 5; ++index) {
-        const Field& field = calculator.fields[static_cast<std::size_t>(index)];
-        if (index == 0) values.*field.value = std::fabs(values.*field.value);
-        const std::string text =
-            drawFieldAtRest(console, values, field, fieldRow(index), field.labelAtEntry);
-        if (index == 0) step([&] { values.*field.value = textToNumber(text); });
-    }
+    showFieldHelp(console, calculator.entryHelp, calculator.title);
+    for (int index = 0; index < fieldCount; ++index) drawFieldAtEntry(console, values, calculator, index);
     int index = 0;
     Outcome outcome = Outcome::None;
     ScreenResults results;
@@ -186,11 +224,11 @@ void runCalculator(Devices& devices, DesignValues& values, const Calculator& cal
         }
         showKeyLegend(console, baseColumn);
         calculator.recalculate(values, results);
-        calculator.showResults(console, values, results);
+        showResults(console, calculator.results, values, results);
         if (outcome == Outcome::F10)
-            appendReport(devices, calculator.title, results.warningCode);
-        if (index > 4) index = 0;
-        if (index < 0) index = 4;
+            appendReport(devices, lastImageRow(calculator, results.warning));
+        if (index >= fieldCount) index = 0;
+        if (index < 0) index = fieldCount - 1;
         outcome = editOneField(devices, values, calculator, index);
     }
 }

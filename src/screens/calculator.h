@@ -1,16 +1,34 @@
 #pragma once
-// The one loop that every calculator runs: draw the frame and the five fields, then forever
-// recalculate, show the results, report on F10 and edit one field. A calculator is a table of
-// fields plus two hooks: its model step and its results block.
+// A calculator is its table: five fields, the model step, the result lines and the warnings.
+// One loop runs every table: draw the frame and the fields, then forever recalculate, show the
+// results, report on F10 and edit one field.
+//
+//   {.value = &DesignValues::er, .label = "Er = ", .columnOffset = 14,
+//    .help = help::dielectricConstant, .exitRule = zeroBecomesTiny}
+//   // row 7 from column 34: "Er = 4.8"; a 0 left in the field is stored as 0.000001
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/shared_values.h"
+#include "models/microstrip.h"
+#include "models/stripline.h"
 #include "platform/devices.h"
 #include "screens/design_values.h"
+#include "ui/screen_frame.h"
+
+// What the results block warns of. The models' warning codes are these values; inaccurate is the
+// screens' own.
+enum class Warning : std::int16_t {
+    none = 0,
+    thickStrip = striplineThickStrip,
+    doubtfulDesign = microstripDoubtfulDesign,
+    inaccurate = 102,  // the values lie where the formulas no longer hold
+    impedanceTooHigh = striplineImpedanceTooHigh,
+};
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {
@@ -20,74 +38,157 @@ struct ExitRule {
     std::string_view replacement;
 };
 
+// What a field does to its value as the screen opens, before the value is drawn.
+struct EntryRule {
+    enum class Kind {
+        none,
+        roundedMagnitude,  // the value becomes the rounded magnitude the screen shows
+        atLeast,           // a value below the threshold is raised to it
+    };
+    Kind kind = Kind::none;
+    double threshold = 0.0;
+};
+
 inline constexpr float singleThousandth = 0.001f;
-inline constexpr ExitRule noExitRule{};
 inline constexpr ExitRule zeroBecomesTiny{ExitRule::Kind::zero, 0.0, "0.000001"};
 inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow,
                                                       singleThousandth, "0.001"};
+inline constexpr EntryRule keepsRoundedMagnitude{EntryRule::Kind::roundedMagnitude};
+inline constexpr EntryRule dielectricRaisedToThousandth{EntryRule::Kind::atLeast, singleThousandth};
 
 struct Field {
     double DesignValues::*value;
-    std::string_view labelAtRest;
-    std::string_view labelWhileEditing;
-    std::string_view labelAtEntry;  // the label drawn when the screen opens
+    std::string_view label;         // at rest; while editing it is drawn without its last blank
+    std::string_view labelAtEntry = {};  // the label drawn when the screen opens, when it differs
     int columnOffset;               // from the base column
-    int decimals;
-    int helpIndex;
-    ExitRule exitRule;
+    int decimals = inputDecimals;
+    std::string_view help = {};
+    EntryRule entryRule = {};
+    ExitRule exitRule = {};
 };
 
 // Local values of one visit to a calculator; they start afresh on every entry.
 struct ScreenResults {
     double effectiveEr = 0.0;
     double wavelength = 0.0;  // inches
-    std::int16_t warningCode = 0;
+    Warning warning = Warning::none;
     double widthCheck = 0.0;
 };
 
-// The fields that every calculator has, with the parts that differ between screens as arguments.
-inline constexpr Field erField{&DesignValues::er, "Er = ", "Er =", "Er = ", 14, inputDecimals, 1,
-                               zeroBecomesTiny};
-inline constexpr Field frequencyField{&DesignValues::frequency, " Operating Freq (MHz) = ",
-                                      " Operating Freq (MHz) =", " Operating Freq (MHz) = ", -5,
-                                      inputDecimals, 4, zeroBecomesTiny};
-constexpr Field conductorField(int helpIndex) {
-    return Field{&DesignValues::conductorThickness, " Conductor Thickness = ",
-                 " Conductor Thickness =", " Conductor Thickness = ", -4, inputDecimals, helpIndex,
-                 zeroBecomesTiny};
-}
-constexpr Field dielectricField(std::string_view labelAtEntry, int helpIndex, ExitRule rule) {
-    return Field{&DesignValues::dielectricThickness, "Dielectric Thickness = ",
-                 "Dielectric Thickness =", labelAtEntry, -4, inputDecimals + 1, helpIndex, rule};
-}
+// One line of the results block: its label and the text of one quantity, from `column` to the
+// end of the row.
+struct ResultLine {
+    enum class Quantity {
+        z0,
+        effectiveEr,
+        wavelength,
+        lineWidth,
+        widthCentimetres,       // from the line width itself
+        centimetresOfLineAbove, // from the rounded inch text of the line above
+    };
+    int row;
+    int column;
+    std::string_view label;
+    Quantity quantity;
+    int decimals = resultDecimals;
+    std::string_view unit = {};
+};
+
+// A warning's lines, written from column 1 of `row` after the warning word.
+struct WarningLines {
+    Warning warning;
+    int row;
+    std::array<std::string_view, 2> lines;  // an empty second line is not written
+    bool hidesResults = false;              // the result texts become "?"
+    int lastRow() const { return lines[1].empty() ? row : row + 1; }
+};
+
+// How the designed width shows when it is not positive or cannot be worked out.
+enum class WidthShown { always, onlyWhenPositive };
+
+struct ResultsBlock {
+    int headingRow;
+    std::span<const ResultLine> lines;
+    std::span<const WarningLines> warnings;
+    int lastImageRow;  // the last row a report shows when there is no warning
+    WidthShown width = WidthShown::always;
+};
 
 struct Calculator {
     std::string_view title;
-    int entryHelpIndex;
-    bool raisesThinDielectric;  // design screens start from a dielectric of at least 0.001
+    std::string_view entryHelp;
     std::array<Field, 5> fields;
+    // The model step: the new values and results from the current ones, and the warning.
     void (*recalculate)(DesignValues& values, ScreenResults& results);
-    void (*showResults)(Console& console, const DesignValues& values, ScreenResults& results);
+    ResultsBlock results;
 };
+
+// The last screen row a report of the calculator shows: its last result line, or the last line
+// of the warning shown.
+int lastImageRow(const Calculator& calculator, Warning warning);
+
+// Shared pieces of the tables.
+inline constexpr int baseColumn = 20;
+inline constexpr int baseRow = 6;
+inline constexpr int warningRows[] = {20, 21};
+inline constexpr float inchesToCentimetres = 2.54f;
+
+inline constexpr std::string_view lengthUnit = " inches";
+inline constexpr std::string_view centimetreUnit = " cm";
+inline constexpr std::string_view centimetreLabel = "           ";  // under the inch figure
+
+inline constexpr Field erField{.value = &DesignValues::er,
+                               .label = "Er = ",
+                               .columnOffset = 14,
+                               .help = help::dielectricConstant,
+                               .exitRule = zeroBecomesTiny};
+inline constexpr Field frequencyField{.value = &DesignValues::frequency,
+                                      .label = " Operating Freq (MHz) = ",
+                                      .columnOffset = -5,
+                                      .help = help::frequency,
+                                      .exitRule = zeroBecomesTiny};
+constexpr Field conductorField(std::string_view help) {
+    return {.value = &DesignValues::conductorThickness,
+            .label = " Conductor Thickness = ",
+            .columnOffset = -4,
+            .help = help,
+            .exitRule = zeroBecomesTiny};
+}
+constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help,
+                                EntryRule entryRule, ExitRule exitRule) {
+    return {.value = &DesignValues::dielectricThickness,
+            .label = "Dielectric Thickness = ",
+            .labelAtEntry = labelAtEntry,
+            .columnOffset = -4,
+            .decimals = inputDecimals + 1,
+            .help = help,
+            .entryRule = entryRule,
+            .exitRule = exitRule};
+}
+
+constexpr ResultLine wavelengthLine(int row) {
+    return {.row = row, .column = baseColumn, .label = "   Lamda = ",
+            .quantity = ResultLine::Quantity::wavelength, .decimals = resultDecimals - 1,
+            .unit = lengthUnit};
+}
+constexpr ResultLine centimetresLine(int row) {
+    return {.row = row, .column = baseColumn, .label = centimetreLabel,
+            .quantity = ResultLine::Quantity::centimetresOfLineAbove,
+            .decimals = resultDecimals - 1, .unit = centimetreUnit};
+}
+// The designed width and its centimetres, on rows 15 and 16.
+inline constexpr ResultLine designedWidthLine{.row = 15, .column = 18, .label = "Line Width = ",
+                                              .quantity = ResultLine::Quantity::lineWidth,
+                                              .unit = lengthUnit};
+inline constexpr ResultLine designedWidthCentimetresLine{
+    .row = 16, .column = baseColumn, .label = centimetreLabel,
+    .quantity = ResultLine::Quantity::widthCentimetres, .unit = centimetreUnit};
+
+inline constexpr std::string_view inaccurateResults =
+    "Results may be innaccurate due to the values chosen";
+inline constexpr std::string_view impedanceTooHigh = "Specified Z0 is Too High";
 
 void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator);
 
-// Shared pieces of the results blocks.
-inline constexpr int baseColumn = 20;
-inline constexpr int baseRow = 6;
-inline constexpr float inchesToCentimetres = 2.54f;
-
+// The text of a value as the screens show it, rounded to `decimals`.
 std::string displayText(double value, int decimals);
-// The centimetre text from the rounded inch text already on the screen, not from the model.
-std::string centimetresFromText(const std::string& inchText, int decimals);
-void writeResultsHeading(Console& console, int row);
-void writeResultLine(Console& console, int row, int column, std::string_view label,
-                     std::string_view text, std::string_view tail);
-// "   Lamda = " and the centimetre line below it.
-void writeWavelengthLines(Console& console, int row, const std::string& inches,
-                          const std::string& centimetres);
-// The designed width and its centimetres on rows 15 and 16, each row blanked first.
-void writeDesignedWidthLines(Console& console, const std::string& inches,
-                             const std::string& centimetres);
-void clearRow(Console& console, int row);
-void writeWarningWord(Console& console);

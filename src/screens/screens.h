@@ -1,10 +1,10 @@
 #pragma once
-#include "platform/devices.h"
-#include "screens/design_values.h"
+// The four calculators. runCalculator(devices, values, analyzeMicrostrip) returns when the user
+// leaves it with Esc; the line values it changed stay changed for the next one.
 
-// The four calculators. Each returns when the user leaves it with Esc; the line values it
-// changed stay changed for the next one.
-void analyzeMicrostripScreen(Devices& devices, DesignValues& values);
-void designMicrostripScreen(Devices& devices, DesignValues& values);
-void analyzeStriplineScreen(Devices& devices, DesignValues& values);
-void designStriplineScreen(Devices& devices, DesignValues& values);
+#include "screens/calculator.h"
+
+extern const Calculator analyzeMicrostrip;
+extern const Calculator designMicrostrip;
+extern const Calculator analyzeStripline;
+extern const Calculator designStripline;

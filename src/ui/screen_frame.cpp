@@ -10,19 +10,6 @@ constexpr int titleColour = 15;
 constexpr int normalForeground = 7;
 constexpr int normalBackground = 1;
 
-// Text 1 holds code page 437 byte 247, shown as the approximately-equal sign.
-constexpr std::array<std::string_view, 9> helpTexts = {
-    "The Board Dielectric Constant (FR-4 is \xF7 4.8)",
-    "The Distance Between Each Ground Plane and the Stripline Conductor (inches)",
-    "The Thickness of the Stripline Conductor (inches)",
-    "The Operating Frequency in MHz",
-    "The Width of the Stripline Conductor (Inches)",
-    "The Distance Between the Ground Plane and the Microstrip Conductor (inches)",
-    "The Thickness of the Microstrip Conductor (inches)",
-    "The Width of the Microstrip Conductor (inches)",
-    "The Desired Line Impedance",
-};
-
 constexpr std::array<std::string_view, 3> legendLines = {
     "Press F9 to Calc and Stay on the Same Line",
     "Press F10 to Save These Results to a File",
@@ -43,7 +30,7 @@ int helpColumn(std::string_view text) { return 40 - static_cast<int>(text.size()
 
 }  // namespace
 
-void showFieldHelp(Console& console, int helpIndex, std::string_view screenTitle) {
+void showFieldHelp(Console& console, std::string_view helpText, std::string_view screenTitle) {
     // The middle line goes first of all, so a shorter help text never shows the rest of a longer one.
     console.locate(2, 1);
     console.printLine(borderLine());
@@ -57,10 +44,9 @@ void showFieldHelp(Console& console, int helpIndex, std::string_view screenTitle
     console.print(" " + std::string(screenTitle) + " ");
     console.setColor(normalForeground, normalBackground);
 
-    if (helpIndex < 1 || helpIndex > static_cast<int>(helpTexts.size())) return;
-    const std::string_view text = helpTexts[static_cast<std::size_t>(helpIndex - 1)];
-    console.locate(3, helpColumn(text));
-    console.print(text);
+    if (helpText.empty()) return;
+    console.locate(3, helpColumn(helpText));
+    console.print(helpText);
 }
 
 void showKeyLegend(Console& console, int legendColumn) {
