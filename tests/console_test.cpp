@@ -13,7 +13,7 @@ TEST(Console, ClearCoversRowsOneToTwentyFourAndHomesTheCursor) {
     Console c;
     c.locate(25, 1);
     c.print("legend");
-    c.setColor(7, 1);
+    c.setColour(palette::normalText);
     c.cls();
     EXPECT_EQ(rowText(c, 25), "legend");
     EXPECT_EQ(c.cell(24, 80).bg, 1);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsoleZone,
 
 TEST(Console, NextZoneWritesBlanksInTheCurrentColours) {
     Console c;
-    c.setColor(7, 1);
+    c.setColour(palette::normalText);
     c.locate(6, 40);
     c.nextZone();
     EXPECT_EQ(c.cell(6, 42).bg, 1);
@@ -116,11 +116,11 @@ TEST(Console, NextZoneWritesBlanksInTheCurrentColours) {
 
 TEST(Console, SecondPageKeepsTheFirstUnchanged) {
     Console c;
-    c.setColor(7, 1);
+    c.setColour(palette::normalText);
     c.locate(6, 10);
     c.print("field");
     c.usePage(1);
-    c.setColor(15, 2);
+    c.setColour(palette::greenNotice);
     c.cls();
     c.locate(9, 18);
     c.print("notice");
@@ -142,7 +142,7 @@ TEST(Console, EmptyCellReadsAsBlank) {
 
 TEST(Console, BlinkingForegroundIsKept) {
     Console c;
-    c.setColor(31, 1);
+    c.setColour(palette::blinkingWarning);
     c.print("W");
     EXPECT_EQ(c.cell(1, 1).fg, 31);
 }

@@ -49,7 +49,7 @@ struct EditRun {
     Console console;
     std::string text;
     Outcome outcome = Outcome::None;
-    std::int16_t mode = 8;
+    EditMode mode = EditMode::insert;
     bool keysRanOut = false;
     bool changed = false;
     int row = defaultRow;
@@ -65,7 +65,9 @@ struct EditRun {
         ScriptedKeyboard keyboard;
         for (Key k : keysOf(script)) keyboard.push(k);
         try {
-            changed = editField(console, keyboard, text, outcome, first, last, startOffset, mode);
+            const EditResult left = editField(console, keyboard, text, first, last, startOffset, mode);
+            outcome = left.outcome;
+            changed = left.changed;
         } catch (const EndOfScript&) {
             keysRanOut = true;
         }
@@ -118,7 +120,7 @@ struct EditCase {
     std::string keys;  // no leaving key: the run stops where the keys run out
     std::string text;
     int cursorColumn;
-    std::int16_t mode;
+    EditMode mode;
     std::string shown;  // the field's columns 10-17
 };
 
@@ -138,7 +140,7 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_EQ(run.console.cursorRow(), defaultRow);
     EXPECT_EQ(run.console.cursorColumn(), c.cursorColumn);
     EXPECT_EQ(run.mode, c.mode);
-    EXPECT_EQ(run.console.cursorFirstScanLine(), c.mode == editModeInsert ? 10 : 5);
+    EXPECT_EQ(run.console.cursorFirstScanLine(), c.mode == EditMode::insert ? 10 : 5);
     EXPECT_EQ(run.console.cursorLastScanLine(), 12);
     EXPECT_TRUE(run.console.cursorVisible());
     EXPECT_EQ(run.fieldCells(), c.shown);
@@ -146,62 +148,62 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_EQ(run.outcome, Outcome::None);
 }
 
-// Field in columns 10-17 (8 wide), editMode 8 on entry.
+// Field in columns 10-17 (8 wide), insert mode on entry.
 INSTANTIATE_TEST_SUITE_P(
     Table, EditorKeys,
     testing::Values(
-        EditCase{"entry shows the text", "0.1", "", "0.1", 10, 10, "0.1     "},
-        EditCase{"entry cuts a long text", "123456789012", "", "12345678", 10, 10, "12345678"},
-        EditCase{"entry drops trailing blanks", "  7.5      ", "", "  7.5", 10, 10, "  7.5   "},
-        EditCase{"all blanks is empty", "     ", "", "", 10, 10, "        "},
-        EditCase{"first key replaces", "0.1", "2", "2", 11, 10, "2       "},
-        EditCase{"typing a new value", "0.1", "0.05", "0.05", 14, 10, "0.05    "},
-        EditCase{"End then type appends", "0.1", "{End}2", "0.12", 14, 10, "0.12    "},
-        EditCase{"Home then type inserts", "0.1", "{Home}2", "20.1", 11, 10, "20.1    "},
-        EditCase{"Left on first column touches", "0.1", "{Left}2", "20.1", 11, 10, "20.1    "},
-        EditCase{"Right then type", "0.1", "{Right}5", "05.1", 12, 10, "05.1    "},
-        EditCase{"Del then type", "0.1", "{Del}5", "5.1", 11, 10, "5.1     "},
-        EditCase{"Backspace on first column touches", "0.1", "{BS}5", "50.1", 11, 10,
+        EditCase{"entry shows the text", "0.1", "", "0.1", 10, EditMode::insert, "0.1     "},
+        EditCase{"entry cuts a long text", "123456789012", "", "12345678", 10, EditMode::insert, "12345678"},
+        EditCase{"entry drops trailing blanks", "  7.5      ", "", "  7.5", 10, EditMode::insert, "  7.5   "},
+        EditCase{"all blanks is empty", "     ", "", "", 10, EditMode::insert, "        "},
+        EditCase{"first key replaces", "0.1", "2", "2", 11, EditMode::insert, "2       "},
+        EditCase{"typing a new value", "0.1", "0.05", "0.05", 14, EditMode::insert, "0.05    "},
+        EditCase{"End then type appends", "0.1", "{End}2", "0.12", 14, EditMode::insert, "0.12    "},
+        EditCase{"Home then type inserts", "0.1", "{Home}2", "20.1", 11, EditMode::insert, "20.1    "},
+        EditCase{"Left on first column touches", "0.1", "{Left}2", "20.1", 11, EditMode::insert, "20.1    "},
+        EditCase{"Right then type", "0.1", "{Right}5", "05.1", 12, EditMode::insert, "05.1    "},
+        EditCase{"Del then type", "0.1", "{Del}5", "5.1", 11, EditMode::insert, "5.1     "},
+        EditCase{"Backspace on first column touches", "0.1", "{BS}5", "50.1", 11, EditMode::insert,
                  "50.1    "},
-        EditCase{"Ins alone does not touch", "0.1", "{Ins}2", "2", 11, 5, "2       "},
-        EditCase{"Ins twice is insert again", "0.1", "{Ins}{Ins}", "0.1", 10, 10, "0.1     "},
-        EditCase{"overwrite in the middle", "1234", "{End}{Left}{Left}{Ins}9", "1294", 13, 5,
+        EditCase{"Ins alone does not touch", "0.1", "{Ins}2", "2", 11, EditMode::overwrite, "2       "},
+        EditCase{"Ins twice is insert again", "0.1", "{Ins}{Ins}", "0.1", 10, EditMode::insert, "0.1     "},
+        EditCase{"overwrite in the middle", "1234", "{End}{Left}{Left}{Ins}9", "1294", 13, EditMode::overwrite,
                  "1294    "},
-        EditCase{"overwrite at the end appends", "12", "{Ins}{End}3", "123", 13, 5,
+        EditCase{"overwrite at the end appends", "12", "{Ins}{End}3", "123", 13, EditMode::overwrite,
                  "123     "},
         EditCase{"insert on a full field pushes the last out", "12345678", "{Home}{Right}{Right}x",
-                 "12x34567", 13, 10, "12x34567"},
+                 "12x34567", 13, EditMode::insert, "12x34567"},
         EditCase{"insert on the last column replaces it", "12345678", "{End}xy", "1234567y", 17,
-                 10, "1234567y"},
+                 EditMode::insert, "1234567y"},
         EditCase{"overwrite on the last column replaces it", "12345678", "{Ins}{End}xy",
-                 "1234567y", 17, 5, "1234567y"},
-        EditCase{"typing past the width", "", "123456789", "12345679", 17, 10, "12345679"},
+                 "1234567y", 17, EditMode::overwrite, "1234567y"},
+        EditCase{"typing past the width", "", "123456789", "12345679", 17, EditMode::insert, "12345679"},
         EditCase{"End on a full field stops on the last column", "12345678", "{End}", "12345678",
-                 17, 10, "12345678"},
-        EditCase{"Right stops one past the text", "0.1", "{End}{Right}{Right}", "0.1", 13, 10,
+                 17, EditMode::insert, "12345678"},
+        EditCase{"Right stops one past the text", "0.1", "{End}{Right}{Right}", "0.1", 13, EditMode::insert,
                  "0.1     "},
         EditCase{"Right stops on the last column", "12345678", "{Right}{Right}{Right}{Right}"
-                 "{Right}{Right}{Right}{Right}{Right}", "12345678", 17, 10, "12345678"},
+                 "{Right}{Right}{Right}{Right}{Right}", "12345678", 17, EditMode::insert, "12345678"},
         EditCase{"Left stops on the first column", "0.1", "{Right}{Left}{Left}{Left}", "0.1", 10,
-                 10, "0.1     "},
-        EditCase{"Home", "0.1", "{End}{Home}", "0.1", 10, 10, "0.1     "},
-        EditCase{"Del under the cursor", "12345", "{Home}{Right}{Del}", "1345", 11, 10,
+                 EditMode::insert, "0.1     "},
+        EditCase{"Home", "0.1", "{End}{Home}", "0.1", 10, EditMode::insert, "0.1     "},
+        EditCase{"Del under the cursor", "12345", "{Home}{Right}{Del}", "1345", 11, EditMode::insert,
                  "1345    "},
-        EditCase{"Del on the first column", "12345", "{Del}{Del}", "345", 10, 10, "345     "},
-        EditCase{"Del after the text", "0.1", "{End}{Del}", "0.1", 13, 10, "0.1     "},
-        EditCase{"Del on the last column", "12345678", "{End}{Del}", "1234567", 17, 10,
+        EditCase{"Del on the first column", "12345", "{Del}{Del}", "345", 10, EditMode::insert, "345     "},
+        EditCase{"Del after the text", "0.1", "{End}{Del}", "0.1", 13, EditMode::insert, "0.1     "},
+        EditCase{"Del on the last column", "12345678", "{End}{Del}", "1234567", 17, EditMode::insert,
                  "1234567 "},
-        EditCase{"Backspace at the end", "12345", "{End}{BS}{BS}", "123", 13, 10, "123     "},
-        EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, 10,
+        EditCase{"Backspace at the end", "12345", "{End}{BS}{BS}", "123", 13, EditMode::insert, "123     "},
+        EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, EditMode::insert,
                  "1345    "},
-        EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, 10, "        "},
+        EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, EditMode::insert, "        "},
         EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{Ext0}{^A}{^Z}{LF}",
-                 "0.1", 10, 10, "0.1     "},
-        EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, 10,
+                 "0.1", 10, EditMode::insert, "0.1     "},
+        EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, EditMode::insert,
                  "7       "},
         EditCase{"code page bytes are typed", "0.1", "\xF7\x80\xFF\x7F", "\xF7\x80\xFF\x7F", 14,
-                 10, "\xF7\x80\xFF\x7F    "},
-        EditCase{"leading blank typed", "0.1", " 5", " 5", 12, 10, " 5      "}),
+                 EditMode::insert, "\xF7\x80\xFF\x7F    "},
+        EditCase{"leading blank typed", "0.1", " 5", " 5", 12, EditMode::insert, " 5      "}),
     [](const testing::TestParamInfo<EditCase>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -210,25 +212,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 struct ModeCase {
-    std::int16_t before;
-    std::int16_t toggledOnce;   // setCursorShape
-    std::int16_t editorEntry;   // editField's two toggles
-    int firstScanLine;          // after the editor's entry
+    EditMode before;
+    EditMode toggledOnce;  // toggleEditMode
+    int firstScanLine;     // of the toggled mode
+    int entryScanLine;     // editField keeps the mode and gives the cursor its shape
 };
 
-std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << "mode " << c.before; }
+std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
+    return os << (c.before == EditMode::insert ? "insert" : "overwrite");
+}
 
 class EditModes : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(EditModes, SetCursorShapeTogglesAndTheEditorSettles) {
+TEST_P(EditModes, InsTogglesAndTheEditorSetsTheShape) {
     const ModeCase& c = GetParam();
     Console console;
     console.locate(7, 33);
     console.showCursor(false);
-    std::int16_t mode = c.before;
-    setCursorShape(console, mode);
+    EditMode mode = c.before;
+    toggleEditMode(console, mode);
     EXPECT_EQ(mode, c.toggledOnce);
-    EXPECT_EQ(console.cursorFirstScanLine(), c.toggledOnce == editModeInsert ? 10 : 5);
+    EXPECT_EQ(console.cursorFirstScanLine(), c.firstScanLine);
     EXPECT_EQ(console.cursorLastScanLine(), 12);
     EXPECT_EQ(console.cursorRow(), 7);
     EXPECT_EQ(console.cursorColumn(), 33);
@@ -238,15 +242,14 @@ TEST_P(EditModes, SetCursorShapeTogglesAndTheEditorSettles) {
     run.mode = c.before;
     run.text = "1";
     run.run("");
-    EXPECT_EQ(run.mode, c.editorEntry);
-    EXPECT_EQ(run.console.cursorFirstScanLine(), c.firstScanLine);
+    EXPECT_EQ(run.mode, c.before);
+    EXPECT_EQ(run.console.cursorFirstScanLine(), c.entryScanLine);
+    EXPECT_EQ(run.console.cursorLastScanLine(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditModes,
-                         testing::Values(ModeCase{8, 5, 10, 10}, ModeCase{10, 5, 10, 10},
-                                         ModeCase{200, 5, 10, 10}, ModeCase{7, 10, 5, 5},
-                                         ModeCase{5, 10, 5, 5}, ModeCase{0, 10, 5, 5},
-                                         ModeCase{-3, 10, 5, 5}));
+                         testing::Values(ModeCase{EditMode::insert, EditMode::overwrite, 5, 10},
+                                         ModeCase{EditMode::overwrite, EditMode::insert, 10, 5}));
 
 struct LeaveCase {
     std::string keys;
@@ -322,7 +325,7 @@ TEST(FieldEditor, LeavesTheModeReachedInEditMode) {
     EditRun run;
     run.text = "0.1";
     run.run("{Ins}{Enter}");
-    EXPECT_EQ(run.mode, editModeOverwrite);
+    EXPECT_EQ(run.mode, EditMode::overwrite);
     EXPECT_EQ(run.console.cursorFirstScanLine(), 5);
 }
 
@@ -397,10 +400,9 @@ TEST_P(RedrawExtent, WritesOnlyWhatTheKeyChanges) {
     Console console;
     console.locate(defaultRow, 1);
     std::string text = GetParam().initial;
-    Outcome outcome = Outcome::None;
-    std::int16_t mode = 8;
+    EditMode mode = EditMode::insert;
     ScribblingKeyboard keyboard(console, defaultRow, 10, 17, GetParam().keys);
-    EXPECT_THROW(editField(console, keyboard, text, outcome, 10, 17, 1, mode), EndOfScript);
+    EXPECT_THROW(editField(console, keyboard, text, 10, 17, 1, mode), EndOfScript);
     std::string shown;
     for (int c = 10; c <= 17; ++c) shown += static_cast<char>(console.readChar(defaultRow, c));
     EXPECT_EQ(shown, GetParam().shown);
@@ -471,11 +473,9 @@ TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
     }
     run.console.locate(run.row, 1);
     RandomKeyboard keyboard(run, run.text, 5000);
-    EXPECT_THROW(editField(run.console, keyboard, run.text, run.outcome, run.first, run.last, 1,
-                           run.mode),
+    EXPECT_THROW(editField(run.console, keyboard, run.text, run.first, run.last, 1, run.mode),
                  EndOfScript);
     EXPECT_EQ(run.strayCells(), 0);
-    EXPECT_TRUE(run.mode == editModeInsert || run.mode == editModeOverwrite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnyKeySequence,

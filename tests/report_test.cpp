@@ -67,7 +67,7 @@ protected:
 
     // A calculator screen: the title on row 1, the box on rows 2-4, a tag on every row below.
     void drawScreen() {
-        console.setColor(7, 1);
+        console.setColour(palette::normalText);
         console.cls();
         console.locate(2, 1);
         console.printLine(" " + std::string(78, '*'));
@@ -77,10 +77,10 @@ protected:
             console.locate(row, 5);
             console.print("R" + std::to_string(row));
         }
-        console.setColor(15, 1);
+        console.setColour(palette::brightText);
         console.locate(1, 30);
         console.print(" Analyze Stripline ");
-        console.setColor(7, 1);
+        console.setColour(palette::normalText);
         console.locate(6, 40);
     }
 

@@ -23,7 +23,7 @@ std::string textAt(const Console& c, int row, int column, std::size_t length) {
 
 Console calculatorConsole() {
     Console c;
-    c.setColor(7, 1);
+    c.setColour(palette::normalText);
     c.cls();
     return c;
 }
@@ -112,7 +112,7 @@ TEST(FieldHelp, BoxIsDrawnInTheColoursInForceAndScrollsNothing) {
     Console c = calculatorConsole();
     c.locate(24, 1);
     c.print("results below");
-    c.setColor(3, 0);
+    c.setColour(3, 0);
     showFieldHelp(c, help::none, "Analyze Microstrip");
     EXPECT_EQ(c.cell(2, 2).fg, 3);
     EXPECT_EQ(c.cell(2, 2).bg, 0);

@@ -140,7 +140,7 @@ struct BrokenProgram : ::testing::Test {
     soak::SoakKeyboard keyboard{console, file, soak::keysOf("a{Enter}cd")};
 
     BrokenProgram() {
-        console.setColor(7, 1);
+        console.setColour(palette::normalText);
         console.cls();
         showFieldHelp(console, help::dielectricConstant, "Analyze Microstrip");
         showKeyLegend(console, 20);

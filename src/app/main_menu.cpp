@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int menuColumn = 14;
+constexpr int firstMenuRow = 7;
+constexpr int titleRow = 1;
+constexpr int titleColumn = 26;
 
 // Keys 1 to 4 in the menu's order.
 constexpr std::array<const Calculator*, 4> calculators = {&analyzeMicrostrip, &designMicrostrip,
@@ -22,14 +25,14 @@ constexpr std::array<std::string_view, 7> menuLines = {
 };
 
 void drawMenu(Console& console) {
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
     console.cls();
     showTitlePanel(console);
-    console.setColor(15, 1);
-    console.locate(1, 26);
+    console.setColour(palette::brightText);
+    console.locate(titleRow, titleColumn);
     console.printLine("Transmission Line Calculator");
-    console.setColor(7, 1);
-    console.locate(7, menuColumn);
+    console.setColour(palette::normalText);
+    console.locate(firstMenuRow, menuColumn);
     for (std::string_view line : menuLines) {
         console.locate(console.cursorRow(), menuColumn);
         if (!line.empty()) console.print(line);

@@ -22,14 +22,16 @@ constexpr std::array<std::string_view, 17> panelRun = {
 constexpr std::array<std::string_view, 2> dateLines = {"10-21-2001", "11-03-1986"};
 
 constexpr int panelColumn = 56;
+constexpr int panelRow = 10;
+constexpr int versionRow = 1;
 constexpr int versionColumn = 69;
 
 }  // namespace
 
 void showTitlePanel(Console& console) {
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
     console.cls();
-    console.locate(10, panelColumn);
+    console.locate(panelRow, panelColumn);
     for (std::size_t i = 0; i < panelRun.size(); ++i) {
         const std::string_view line = panelRun[i];
         if (line.empty()) {
@@ -37,16 +39,16 @@ void showTitlePanel(Console& console) {
             continue;
         }
         console.locate(console.cursorRow(), panelColumn);
-        console.setColor(i == 0 ? 15 : 7, 1);
+        console.setColour(i == 0 ? palette::titlePanelName : palette::titlePanelText);
         console.printLine(line);
     }
-    console.setColor(7, 1);
-    console.locate(1, versionColumn);
+    console.setColour(palette::normalText);
+    console.locate(versionRow, versionColumn);
     console.printLine("Version " + std::string(programVersion));
     for (int row = 2; row <= 3; ++row) {
         console.locate(row, versionColumn);
         console.printLine(dateLines[row - 2]);
     }
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
     console.locate(4, 1);
 }

@@ -4,7 +4,7 @@
 
 Console::Console() = default;
 
-void Console::setColor(int foreground, int background) {
+void Console::setColour(int foreground, int background) {
     fg_ = foreground & 31;
     bg_ = background & 7;
 }

@@ -3,7 +3,7 @@
 // a cursor, the scrolling window of rows 1-24 and 14-column print zones. Rows and columns are
 // 1-based. The terminal backend only ever shows the visible page; everything else reads cells.
 //
-//   console.setColor(15, 1);
+//   console.setColour(palette::brightText);
 //   console.locate(1, 26);
 //   console.printLine("Transmission Line Calculator");   // cursor now at row 2, column 1
 
@@ -24,11 +24,29 @@ struct Cell {
 
 using Page = std::array<std::array<Cell, consoleColumns>, consoleRows>;
 
+// A foreground (0-31, 16 and above blink) on a background (0-7).
+struct Colours {
+    int foreground;
+    int background;
+};
+
+// The colours the screens use, by what they are for.
+namespace palette {
+inline constexpr Colours normalText{7, 1};        // white on blue
+inline constexpr Colours brightText{15, 1};       // titles and headings
+inline constexpr Colours blinkingWarning{31, 1};  // the warning word
+inline constexpr Colours greenNotice{15, 2};      // the report was appended
+inline constexpr Colours redNotice{15, 4};        // the print file could not be written
+inline constexpr Colours titlePanelName = brightText;
+inline constexpr Colours titlePanelText = normalText;
+}  // namespace palette
+
 class Console {
 public:
     Console();
 
-    void setColor(int foreground, int background);
+    void setColour(int foreground, int background);
+    void setColour(Colours colours) { setColour(colours.foreground, colours.background); }
     int foreground() const { return fg_; }
     int background() const { return bg_; }
 

@@ -11,7 +11,17 @@ namespace {
 
 constexpr std::string_view heading = "Veltrona Transmission Line Design";
 constexpr std::string_view closingRule = "==============================================";
+constexpr int titleRow = 1;
 constexpr int firstImageBodyRow = 5;  // rows 2-4 hold only the help box
+
+// The notices' rows and columns.
+constexpr int appendedRow = 9;
+constexpr int appendedPromptRow = 12;
+constexpr int appendedPromptColumn = 29;
+constexpr int errorColumn = 25;
+constexpr int errorRow = 7;
+constexpr int errorDetailRow = 10;
+constexpr int errorPromptRow = 13;
 
 std::string upperCase(std::string_view text) {
     std::string out(text);
@@ -87,7 +97,7 @@ struct CloseOnExit {
 
 void restoreCalculatorPage(Console& console) {
     console.usePage(0);
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
 }
 
 }  // namespace
@@ -110,7 +120,7 @@ void appendReport(Devices& devices, int lastRow) {
     addLine(block, stamp.date);
     addLine(block, stamp.time);
     addLine(block, "");
-    addLine(block, rowText(devices.console, 1));
+    addLine(block, rowText(devices.console, titleRow));
     for (int row = firstImageBodyRow; row <= lastRow; ++row)
         addLine(block, rowText(devices.console, row));
     addLine(block, "");
@@ -128,16 +138,16 @@ void appendReport(Devices& devices, int lastRow) {
 void showAppendedNotice(Devices& devices, std::string_view fileName) {
     Console& console = devices.console;
     console.usePage(1);
-    console.setColor(15, 2);
+    console.setColour(palette::greenNotice);
     console.cls();
     const std::string message = "Results Appended to the File:  [" + upperCase(fileName) + "]";
     // Centred with ties to even: 43 characters -> 18.5 -> column 18.
     const double column = std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0);
-    console.locate(9, static_cast<int>(column));
+    console.locate(appendedRow, static_cast<int>(column));
     console.printLine(message);
     console.lineEnd();
     console.lineEnd();
-    console.locate(12, 29);
+    console.locate(appendedPromptRow, appendedPromptColumn);
     console.print("Press a Key to Continue");
     devices.keyboard.waitAnyKey();
     restoreCalculatorPage(console);
@@ -146,18 +156,18 @@ void showAppendedNotice(Devices& devices, std::string_view fileName) {
 void showPrintFileError(Devices& devices, std::string_view fileName) {
     Console& console = devices.console;
     console.usePage(1);
-    console.setColor(15, 4);
+    console.setColour(palette::redNotice);
     console.cls();
-    console.locate(7, 25);
+    console.locate(errorRow, errorColumn);
     console.printLine("DOS Cannot Open the Print File");
     console.lineEnd();
     console.lineEnd();
-    console.locate(10, 25);
+    console.locate(errorDetailRow, errorColumn);
     console.printLine("Another Application May Be Using");
-    console.locate(11, 25);
+    console.locate(errorDetailRow + 1, errorColumn);
     console.printLine("the Print File [" + upperCase(fileName) + "]");
     console.lineEnd();
-    console.locate(13, 25);
+    console.locate(errorPromptRow, errorColumn);
     console.print("Press a Key to Continue");
     devices.keyboard.waitAnyKey();
     restoreCalculatorPage(console);

@@ -95,16 +95,16 @@ std::string resultText(const ResultLine& line, const ResultsBlock& block, const 
 
 void writeResultsHeading(Console& console, int row) {
     console.locate(row, baseColumn);
-    console.setColor(15, 1);
+    console.setColour(palette::brightText);
     console.print("Calculated Values:");
     console.lineEnd();
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
 }
 
 void writeWarningWord(Console& console) {
-    console.setColor(31, 1);
+    console.setColour(palette::blinkingWarning);
     console.print("   WARNING:  ");
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
 }
 
 // The results block: each line fills its row, then the warning rows are cleared and the
@@ -169,11 +169,10 @@ Outcome editOneField(Devices& devices, DesignValues& values, const Calculator& c
     console.print(field.label.substr(0, field.label.size() - 1));
     std::string text = displayText(values.*field.value, field.decimals);
     const std::string textBeforeEdit = text;
-    Outcome outcome = Outcome::None;
-    std::int16_t editMode = 8;
+    EditMode mode = EditMode::insert;  // every visit to a field starts in insert mode
     const int cursorColumn = console.cursorColumn();
-    const bool changed = editField(console, devices.keyboard, text, outcome, cursorColumn + 1,
-                                   cursorColumn + editWidth, 1, editMode);
+    const auto [outcome, changed] = editField(console, devices.keyboard, text, cursorColumn + 1,
+                                              cursorColumn + editWidth, 1, mode);
 
     // A field left as it was keeps its value: the editor may have shown its text cut to the
     // editor's width, and re-reading that would store a different number.
@@ -204,7 +203,7 @@ int lastImageRow(const Calculator& calculator, Warning warning) {
 void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator) {
     Console& console = devices.console;
 
-    console.setColor(7, 1);
+    console.setColour(palette::normalText);
     console.cls();
     showFieldHelp(console, calculator.entryHelp, calculator.title);
     for (int index = 0; index < fieldCount; ++index) drawFieldAtEntry(console, values, calculator, index);

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int lastScanLine = 12;
+constexpr int insertFirstScanLine = 10;     // a thin cursor
+constexpr int overwriteFirstScanLine = 5;  // a tall one
 constexpr std::uint8_t firstTypedCharacter = 32;
 
 // One call's working state: the field's place on the screen, the cursor column and whether the
@@ -15,7 +17,7 @@ constexpr std::uint8_t firstTypedCharacter = 32;
 class FieldEdit {
 public:
     FieldEdit(Console& console, std::string& text, int firstColumn, int lastColumn,
-              std::int16_t& editMode)
+              EditMode& editMode)
         : console_(console),
           text_(text),
           editMode_(editMode),
@@ -70,7 +72,7 @@ private:
             // At most one column past the text and never past the field; otherwise it stays.
             move(cursor_ + 1 <= std::min(last_, first_ + length()) ? cursor_ + 1 : cursor_);
             break;
-        case scan::ins: setCursorShape(console_, editMode_); break;
+        case scan::ins: toggleEditMode(console_, editMode_); break;
         case scan::del: deleteAtCursor(); break;
         default: break;  // F1, PgUp, PgDn and every other extended key mean nothing here
         }
@@ -122,7 +124,7 @@ private:
         // The cursor can only stand past the text when the caller started it there; the gap
         // fills with blanks so every character stays in the column it is shown in.
         if (k > text_.size()) text_.resize(k, ' ');
-        if (editMode_ == editModeInsert || k == text_.size()) {
+        if (editMode_ == EditMode::insert || k == text_.size()) {
             text_.insert(k, 1, c);
         } else {
             text_[k] = c;
@@ -148,7 +150,7 @@ private:
 
     Console& console_;
     std::string& text_;
-    std::int16_t& editMode_;
+    EditMode& editMode_;
     const int row_;
     const int first_;
     const int last_;
@@ -160,23 +162,25 @@ private:
 
 }  // namespace
 
-void setCursorShape(Console& console, std::int16_t& editMode) {
-    editMode = editMode <= 7 ? editModeInsert : editModeOverwrite;
-    console.setCursorScanLines(editMode, lastScanLine);
+void setCursorShape(Console& console, EditMode mode) {
+    console.setCursorScanLines(mode == EditMode::insert ? insertFirstScanLine : overwriteFirstScanLine,
+                               lastScanLine);
 }
 
-bool editField(Console& console, Keyboard& keyboard, std::string& text, Outcome& outcome,
-               int firstColumn, int lastColumn, int startOffset, std::int16_t& editMode) {
-    // Two toggles: whatever came in ends as one of the two modes, with its cursor shape set.
-    setCursorShape(console, editMode);
-    setCursorShape(console, editMode);
-    FieldEdit field(console, text, firstColumn, lastColumn, editMode);
+void toggleEditMode(Console& console, EditMode& mode) {
+    mode = mode == EditMode::insert ? EditMode::overwrite : EditMode::insert;
+    setCursorShape(console, mode);
+}
+
+EditResult editField(Console& console, Keyboard& keyboard, std::string& text, int firstColumn,
+                     int lastColumn, int startOffset, EditMode& mode) {
+    setCursorShape(console, mode);
+    FieldEdit field(console, text, firstColumn, lastColumn, mode);
     field.begin(startOffset);
     for (;;) {
         if (const auto left = field.handle(keyboard.waitKey())) {
-            outcome = *left;
             field.leave();
-            return field.changed();
+            return {*left, field.changed()};
         }
     }
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int titleColour = 15;
-constexpr int normalForeground = 7;
-constexpr int normalBackground = 1;
 
 constexpr std::array<std::string_view, 3> legendLines = {
     "Press F9 to Calc and Stay on the Same Line",
@@ -16,6 +13,10 @@ constexpr std::array<std::string_view, 3> legendLines = {
     "Press Esc to Exit to the Main Menu",
 };
 constexpr int firstLegendRow = 23;
+constexpr int titleRow = 1;
+constexpr int boxTopRow = 2;
+constexpr int helpRow = 3;
+constexpr int boxBottomRow = 4;
 
 std::string borderLine() { return " " + std::string(78, '*'); }
 std::string middleLine() { return " *" + std::string(76, ' ') + "*"; }
@@ -32,20 +33,20 @@ int helpColumn(std::string_view text) { return 40 - static_cast<int>(text.size()
 
 void showFieldHelp(Console& console, std::string_view helpText, std::string_view screenTitle) {
     // The middle line goes first of all, so a shorter help text never shows the rest of a longer one.
-    console.locate(2, 1);
+    console.locate(boxTopRow, 1);
     console.printLine(borderLine());
-    console.locate(3, 1);
+    console.locate(helpRow, 1);
     console.printLine(middleLine());
-    console.locate(4, 1);
+    console.locate(boxBottomRow, 1);
     console.printLine(borderLine());
 
-    console.setColor(titleColour, normalBackground);
-    console.locate(1, titleColumn(screenTitle));
+    console.setColour(palette::brightText);
+    console.locate(titleRow, titleColumn(screenTitle));
     console.print(" " + std::string(screenTitle) + " ");
-    console.setColor(normalForeground, normalBackground);
+    console.setColour(palette::normalText);
 
     if (helpText.empty()) return;
-    console.locate(3, helpColumn(helpText));
+    console.locate(helpRow, helpColumn(helpText));
     console.print(helpText);
 }
 
