@@ -46,4 +46,4 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(INSTALL_BUILD) --target uninstall
 
 clean:
-	rm -rf build build-sanitize build-install
+	rm -rf $(BUILD) build build-sanitize build-install $(INSTALL_BUILD) build-fuzz

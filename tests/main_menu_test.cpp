@@ -83,11 +83,15 @@ TEST_F(MenuFixture, MenuScreenPlacesEveryTextInItsColours) {
 
 TEST_F(MenuFixture, ContactLinesFitBesideTheMenu) {
     runMenu();
-    for (int row : {11, 12}) {
-        const std::string line = rowText(console, row);
-        ASSERT_GE(line.size(), 56u) << row;
-        EXPECT_NE(line[55], ' ') << row;
-        EXPECT_LE(line.size(), 80u);
+    const struct {
+        int row;
+        std::string_view line;
+    } contacts[] = {{11, "info@veltrona.example"}, {12, "(555) 555-0142"}};
+    for (const auto& c : contacts) {
+        const std::string line = rowText(console, c.row);
+        ASSERT_GE(line.size(), 56u) << c.row;
+        // The whole line from column 56: none of it moved to the next row.
+        EXPECT_EQ(line.substr(55), c.line) << c.row;
     }
 }
 

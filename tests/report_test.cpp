@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "core/trap.h"
+#include "support/screen_text.h"
 
 namespace fs = std::filesystem;
 
@@ -37,20 +38,6 @@ std::string fileBytes(const fs::path& path) {
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string rowOf(const Console& c, int page, int row) {
-    std::string s;
-    for (int col = 1; col <= consoleColumns; ++col) s += static_cast<char>(c.cellOf(page, row, col).ch);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string textAt(const Console& c, int page, int row, int column, std::size_t length) {
-    std::string s;
-    for (std::size_t i = 0; i < length; ++i)
-        s += static_cast<char>(c.cellOf(page, row, column + static_cast<int>(i)).ch);
-    return s;
 }
 
 // The image rows of a screen drawn by drawScreen, row 1 then rows 5 to lastRow.
@@ -228,13 +215,13 @@ TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
     report(18);
     const std::string message = "Results Appended to the File:  [KORVAT.PRN]";
     EXPECT_EQ(textAt(console, 1, 9, 18, message.size()), message);
-    EXPECT_EQ(rowOf(console, 1, 9), std::string(17, ' ') + message);
-    EXPECT_EQ(rowOf(console, 1, 12), std::string(28, ' ') + "Press a Key to Continue");
+    EXPECT_EQ(rowText(console, 1, 9), std::string(17, ' ') + message);
+    EXPECT_EQ(rowText(console, 1, 12), std::string(28, ' ') + "Press a Key to Continue");
     for (int row : {1, 9, 12, 24}) {
         EXPECT_EQ(console.cellOf(1, row, 18).fg, 15) << row;
         EXPECT_EQ(console.cellOf(1, row, 18).bg, 2) << row;
     }
-    for (int row : {1, 8, 10, 11, 13, 24}) EXPECT_EQ(rowOf(console, 1, row), "") << row;
+    for (int row : {1, 8, 10, 11, 13, 24}) EXPECT_EQ(rowText(console, 1, row), "") << row;
     expectCalculatorScreenBack(before, 6, 40);
 }
 
@@ -260,7 +247,7 @@ TEST_P(NoticeNames, AreUpperCaseAndCentredWithTiesToEven) {
     keyboard.push(Key::extended(scan::f1));  // any key ends the wait, a function key too
     showAppendedNotice(devices, GetParam().fileName);
     const std::string message = "Results Appended to the File:  [" + GetParam().shown + "]";
-    EXPECT_EQ(rowOf(console, 1, 9),
+    EXPECT_EQ(rowText(console, 1, 9),
               std::string(static_cast<std::size_t>(GetParam().column - 1), ' ') + message);
     EXPECT_EQ(keyboard.remaining(), 0u);
     EXPECT_EQ(console.activePage(), 0);
@@ -277,11 +264,11 @@ TEST_F(Report, ErrorNoticeTextsAndColours) {
     const Page before = console.visiblePage();
     keyboard.push(Key::character(keyEsc));
     showPrintFileError(devices, printFileName);
-    EXPECT_EQ(rowOf(console, 1, 7), std::string(24, ' ') + "DOS Cannot Open the Print File");
-    EXPECT_EQ(rowOf(console, 1, 10), std::string(24, ' ') + "Another Application May Be Using");
-    EXPECT_EQ(rowOf(console, 1, 11), std::string(24, ' ') + "the Print File [KORVAT.PRN]");
-    EXPECT_EQ(rowOf(console, 1, 13), std::string(24, ' ') + "Press a Key to Continue");
-    for (int row : {1, 8, 9, 12, 14, 24}) EXPECT_EQ(rowOf(console, 1, row), "") << row;
+    EXPECT_EQ(rowText(console, 1, 7), std::string(24, ' ') + "DOS Cannot Open the Print File");
+    EXPECT_EQ(rowText(console, 1, 10), std::string(24, ' ') + "Another Application May Be Using");
+    EXPECT_EQ(rowText(console, 1, 11), std::string(24, ' ') + "the Print File [KORVAT.PRN]");
+    EXPECT_EQ(rowText(console, 1, 13), std::string(24, ' ') + "Press a Key to Continue");
+    for (int row : {1, 8, 9, 12, 14, 24}) EXPECT_EQ(rowText(console, 1, row), "") << row;
     for (int row : {1, 7, 13, 24}) {
         EXPECT_EQ(console.cellOf(1, row, 30).fg, 15) << row;
         EXPECT_EQ(console.cellOf(1, row, 30).bg, 4) << row;
@@ -295,7 +282,7 @@ TEST_F(Report, ADirectoryInThePlaceOfTheFileGivesTheErrorNotice) {
     const Page before = console.visiblePage();
     report(18);
     expectErrorNoticeShown();
-    EXPECT_NE(trappedError, 0);
+    EXPECT_EQ(trappedError, fault::pathAccess);
     EXPECT_TRUE(fs::is_directory(printPath()));
     EXPECT_EQ(std::distance(fs::directory_iterator(printPath()), fs::directory_iterator()), 1);
     EXPECT_EQ(fileBytes(printPath() / "inside"), "kept");
@@ -317,7 +304,7 @@ TEST_F(Report, AFullDiskGivesTheErrorNoticeAndLeavesTheFileAlone) {
     const Page before = console.visiblePage();
     report(19);
     expectErrorNoticeShown();
-    EXPECT_NE(trappedError, 0);
+    EXPECT_EQ(trappedError, fault::diskFull);
     EXPECT_TRUE(fs::is_symlink(printPath()));
     EXPECT_EQ(fs::read_symlink(printPath()), "/dev/full");
     expectCalculatorScreenBack(before, 6, 40);
@@ -345,7 +332,7 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 
         EXPECT_EQ(fileBytes(printPath()), earlier);
         expectErrorNoticeShown();
-        EXPECT_NE(trappedError, 0);
+        EXPECT_EQ(trappedError, fault::diskFull);
         EXPECT_FALSE(printFile.isOpen());
         EXPECT_EQ(keyboard.remaining(), 0u);
     }
@@ -356,7 +343,7 @@ TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
     const Page before = console.visiblePage();
     report(19);
     expectErrorNoticeShown();
-    EXPECT_NE(trappedError, 0);
+    EXPECT_EQ(trappedError, fault::pathAccess);
     EXPECT_TRUE(fs::is_fifo(printPath()));
     expectCalculatorScreenBack(before, 6, 40);
 }

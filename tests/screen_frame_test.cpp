@@ -5,21 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "support/screen_text.h"
+
 namespace {
-
-std::string rowText(const Console& c, int row) {
-    std::string s;
-    for (int col = 1; col <= consoleColumns; ++col) s += static_cast<char>(c.readChar(row, col));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string textAt(const Console& c, int row, int column, std::size_t length) {
-    std::string s;
-    for (std::size_t i = 0; i < length; ++i)
-        s += static_cast<char>(c.readChar(row, column + static_cast<int>(i)));
-    return s;
-}
 
 Console calculatorConsole() {
     Console c;

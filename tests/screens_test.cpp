@@ -69,6 +69,10 @@ struct ScreenRig : ::testing::Test {
         std::string text = all.str(), line;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "the print file does not end in CR LF: " << text.substr(at);
+                break;
+            }
             lines.push_back(text.substr(at, end - at));
             at = end + 2;
         }
@@ -203,8 +207,12 @@ TEST_F(AnalyzeMicrostrip, FieldIndexWrapsBothWays) {
     EXPECT_FALSE(run(&analyzeMicrostrip));
     EXPECT_EQ(row(10), at(15, " Operating Freq (MHz) =") + " 1");
     EXPECT_EQ(textAt(console, 3, 25, 30), "The Operating Frequency in MHz");
+    // Up to the last field, then Down past it: back on the first.
+    keyboard.press(scan::up);
     keyboard.press(scan::down);
     EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1");
+    EXPECT_EQ(textAt(console, 3, 17, 46), "The Width of the Microstrip Conductor (inches)");
 }
 
 TEST_F(AnalyzeMicrostrip, EnterOnTheLastFieldGoesBackToTheFirst) {
@@ -235,7 +243,7 @@ TEST_F(AnalyzeMicrostrip, F9RecalculatesAndStays) {
     keyboard.press(scan::f9);
     EXPECT_FALSE(run(&analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.05");
-    EXPECT_NE(row(15), at(20, "      Z0 = 52.7444"));
+    EXPECT_EQ(row(15), at(20, "      Z0 = 74.5363"));
 }
 
 TEST_F(AnalyzeMicrostrip, F10AppendsNineteenRowsAndShowsTheNotice) {

@@ -24,9 +24,8 @@ constexpr std::array<std::string_view, 7> menuLines = {
     "(Q)     Exit Program",
 };
 
+// The title panel clears the screen first.
 void drawMenu(Console& console) {
-    console.setColour(palette::normalText);
-    console.cls();
     showTitlePanel(console);
     console.setColour(palette::brightText);
     console.locate(titleRow, titleColumn);

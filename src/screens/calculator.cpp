@@ -13,7 +13,9 @@ namespace {
 constexpr int editWidth = 20;
 constexpr int fieldCount = 5;
 constexpr std::string_view unknownResult = "?";
-const std::string rowOfBlanks(79, ' ');
+// Rows are cleared up to column 79; column 80 keeps what it held.
+constexpr int clearedColumns = consoleColumns - 1;
+const std::string rowOfBlanks(clearedColumns, ' ');
 
 int fieldRow(int index) { return baseRow + index; }
 int fieldColumn(const Field& field) { return baseColumn + field.columnOffset; }

@@ -5,7 +5,9 @@
 
 #include "platform/console.h"
 
-// Row text of the active page with trailing blanks removed.
+// Row text of the active page, or of the given page, with trailing blanks removed.
 std::string rowText(const Console& console, int row);
-// The text shown from a column on, length characters.
+std::string rowText(const Console& console, int page, int row);
+// The text shown from a column on, length characters (cut at column 80).
 std::string textAt(const Console& console, int row, int column, int length);
+std::string textAt(const Console& console, int page, int row, int column, int length);

@@ -431,6 +431,7 @@ void SoakKeyboard::checkReportImage(const std::string& report) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < report.size();) {
         const std::size_t end = report.find("\r\n", at);
+        if (end == std::string::npos) return fail("a report does not end in CR LF:\n" + report);
         lines.push_back(report.substr(at, end - at));
         at = end + 2;
     }
