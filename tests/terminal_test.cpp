@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-// Only for the COLOR_ numbers the palette is checked against; these tests open no terminal.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/render.h"
 
@@ -82,12 +78,12 @@ TEST(Cp437, AsciiStandsInWithoutUtf8) {
 
 TEST(Terminal, PcColoursTakeTheirCursesNumbers) {
     const int expected[16] = {
-        COLOR_BLACK,      COLOR_BLUE,      COLOR_GREEN,       COLOR_CYAN,
-        COLOR_RED,        COLOR_MAGENTA,   COLOR_YELLOW,      COLOR_WHITE,
-        COLOR_BLACK + 8,  COLOR_BLUE + 8,  COLOR_GREEN + 8,   COLOR_CYAN + 8,
-        COLOR_RED + 8,    COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8,
+        // curses' COLOR_BLACK 0, COLOR_BLUE 4, COLOR_GREEN 2, COLOR_CYAN 6, COLOR_RED 1,
+        // COLOR_MAGENTA 5, COLOR_YELLOW 3, COLOR_WHITE 7, then the same plus 8 for the bright half
+        0, 4, 2, 6, 1, 5, 3, 7,
+        8, 12, 10, 14, 9, 13, 11, 15,
     };
-    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(cursesColor(pc), expected[pc]) << pc;
+    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(cursesColour(pc), expected[pc]) << pc;
 }
 
 TEST(Terminal, CursorIsTallFromScanLineSevenUp) {

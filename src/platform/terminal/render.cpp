@@ -13,12 +13,12 @@
 
 #include "platform/cp437.h"
 
-int cursesColor(int pcColor) {
+int cursesColour(int pcColour) {
     // The PC numbers blue 1 and red 4, curses the other way round; same for cyan and brown.
     static constexpr std::array<int, 8> base = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
                                                 COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
-    return base[pcColor & 7] + (pcColor & 8);
+    return base[pcColour & 7] + (pcColour & 8);
 }
 
 CursorShape cursorShapeFor(int firstScanLine) {
@@ -234,7 +234,7 @@ short Renderer::pairFor(int foreground, int background) {
     // Pairs are made as colours come into use: eight-colour terminals often have only 63.
     if (nextPair_ >= COLOR_PAIRS) return 0;
     pair = nextPair_++;
-    init_pair(pair, static_cast<short>(cursesColor(foreground)),
-              static_cast<short>(cursesColor(background)));
+    init_pair(pair, static_cast<short>(cursesColour(foreground)),
+              static_cast<short>(cursesColour(background)));
     return pair;
 }

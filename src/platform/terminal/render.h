@@ -18,7 +18,7 @@
 
 // The curses colour (COLOR_BLACK ... COLOR_WHITE, + 8 for the bright half) of a PC colour 0-15:
 //   1 blue -> 4,  4 red -> 1,  6 brown -> 3,  9 bright blue -> 12
-int cursesColor(int pcColor);
+int cursesColour(int pcColour);
 
 // First scan line 7 or less is the tall (overwrite) cursor; below that, the thin one.
 enum class CursorShape { thin, tall };
