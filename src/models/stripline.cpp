@@ -37,9 +37,7 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
                                     const StriplineAnalysisOutputs& previous) {
     const Checked f = in.f, h = in.h, t = in.t, W = in.W, er = in.er;
     Trap trap;
-    Checked x = 0;
-    Checked F = 0;
-    Checked w = 0;
+    Checked x = 0, F = 0, w = 0;
     Checked z0 = previous.z0;
     Checked wavelength = previous.wavelength;
     std::int16_t warningCode = previous.warningCode;
@@ -59,18 +57,14 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
         z0 = pi / capacitance * 30;
     });
     trap.step([&] { wavelength = lineWavelength(er, f); });
-    return {{z0.value(), wavelength.value(), warningCode},
-            trap.fault(),
-            {x.value(), F.value(), w.value()}};
+    return {{z0.value(), wavelength.value(), warningCode}, trap.fault(), {x.value(), F.value(), w.value()}};
 }
 
 StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
                                       const StriplineSynthesisOutputs& previous) {
     const Checked f = in.f, z0 = in.z0, h = in.h, t = in.t, er = in.er;
     Trap trap;
-    Checked x = 0;
-    Checked F = 0;
-    Checked y = 0;
+    Checked x = 0, F = 0, y = 0;
     Checked W = previous.W;
     Checked wavelength = previous.wavelength;
     std::int16_t warningCode = 0;
@@ -93,7 +87,5 @@ StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
         W = 0;
         warningCode = striplineImpedanceTooHigh;
     }
-    return {{W.value(), wavelength.value(), warningCode},
-            trap.fault(),
-            {x.value(), F.value(), y.value()}};
+    return {{W.value(), wavelength.value(), warningCode}, trap.fault(), {x.value(), F.value(), y.value()}};
 }

@@ -116,12 +116,25 @@ struct ResultsBlock {
 
 struct Calculator {
     std::string_view title;
-    std::string_view entryHelp;
+    std::string_view entryHelp = {};
     std::array<Field, 5> fields;
     // The model step: the new values and results from the current ones, and the warning.
     void (*recalculate)(DesignValues& values, ScreenResults& results);
     ResultsBlock results;
 };
+
+// The models' inputs from the line values: an analysis takes the width, a synthesis the wanted Z0.
+template <class Inputs>
+constexpr Inputs analysisInputs(const DesignValues& v) {
+    return {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth,
+            .er = v.er};
+}
+template <class Inputs>
+constexpr Inputs synthesisInputs(const DesignValues& v) {
+    return {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness,
+            .er = v.er};
+}
+constexpr std::int16_t warningCode(Warning warning) { return static_cast<std::int16_t>(warning); }
 
 // The last screen row a report of the calculator shows: its last result line, or the last line
 // of the warning shown.
@@ -166,6 +179,28 @@ constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view 
             .exitRule = exitRule};
 }
 
+// The first field: the strip width of an analysis, the wanted impedance of a design.
+constexpr Field widthField(std::string_view help, ExitRule exitRule) {
+    return {.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
+            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule};
+}
+constexpr Field impedanceField(ExitRule exitRule) {
+    return {.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
+            .help = help::impedance, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule};
+}
+// The five fields in screen order; every calculator has the last four.
+constexpr std::array<Field, 5> lineFields(Field first, Field dielectric, std::string_view conductorHelp) {
+    return {first, erField, dielectric, conductorField(conductorHelp), frequencyField};
+}
+
+constexpr ResultLine z0Line(int row, int decimals) {
+    return {.row = row, .column = baseColumn, .label = "      Z0 = ",
+            .quantity = ResultLine::Quantity::z0, .decimals = decimals};
+}
+constexpr ResultLine effectiveErLine(int row) {
+    return {.row = row, .column = 16, .label = "Effective Er = ",
+            .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1};
+}
 constexpr ResultLine wavelengthLine(int row) {
     return {.row = row, .column = baseColumn, .label = "   Lamda = ",
             .quantity = ResultLine::Quantity::wavelength, .decimals = resultDecimals - 1,
@@ -186,7 +221,10 @@ inline constexpr ResultLine designedWidthCentimetresLine{
 
 inline constexpr std::string_view inaccurateResults =
     "Results may be innaccurate due to the values chosen";
-inline constexpr std::string_view impedanceTooHigh = "Specified Z0 is Too High";
+// The design screens' one warning: no strip gives the wanted impedance; the figures become "?".
+constexpr WarningLines impedanceTooHighLine(Warning warning, int row) {
+    return {.warning = warning, .row = row, .lines = {"Specified Z0 is Too High", ""}, .hidesResults = true};
+}
 
 void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator);
 

@@ -13,7 +13,7 @@ constexpr double widestWidthCheck = 70;
 
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
     const MicrostripAnalysis result = microstripAnalysis(
-        {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .er = v.er},
+        analysisInputs<MicrostripAnalysisInputs>(v),
         {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
     v.z0 = result.outputs.z0;
     r.effectiveEr = result.outputs.effectiveEr;
@@ -26,9 +26,9 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
     const MicrostripSynthesis result = microstripSynthesis(
-        {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness, .er = v.er},
+        synthesisInputs<MicrostripSynthesisInputs>(v),
         {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength,
-         .warningCode = static_cast<std::int16_t>(r.warning)});
+         .warningCode = warningCode(r.warning)});
     v.lineWidth = result.outputs.W;
     r.effectiveEr = result.outputs.effectiveEr;
     r.wavelength = result.outputs.wavelength;
@@ -40,59 +40,33 @@ void designRecalculate(DesignValues& v, ScreenResults& r) {
     r.warning = doubtful ? Warning::inaccurate : Warning::none;
 }
 
-constexpr ResultLine analyzeLines[] = {
-    {.row = 15, .column = baseColumn, .label = "      Z0 = ", .quantity = ResultLine::Quantity::z0},
-    {.row = 16, .column = 16, .label = "Effective Er = ",
-     .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1},
-    wavelengthLine(17),
-    centimetresLine(18),
-};
+constexpr ResultLine analyzeLines[] = {z0Line(15, resultDecimals), effectiveErLine(16),
+                                       wavelengthLine(17), centimetresLine(18)};
 constexpr WarningLines analyzeWarnings[] = {
     {.warning = Warning::inaccurate, .row = 20,
      .lines = {inaccurateResults, "             for the width and/or thicknesses"}},
 };
 
-constexpr ResultLine designLines[] = {
-    designedWidthLine,
-    designedWidthCentimetresLine,
-    {.row = 17, .column = 16, .label = "Effective Er = ",
-     .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1},
-    wavelengthLine(18),
-    centimetresLine(19),
-};
-constexpr WarningLines designWarnings[] = {
-    {.warning = Warning::inaccurate, .row = 21, .lines = {impedanceTooHigh, ""}, .hidesResults = true},
-};
+constexpr ResultLine designLines[] = {designedWidthLine, designedWidthCentimetresLine,
+                                      effectiveErLine(17), wavelengthLine(18), centimetresLine(19)};
+constexpr WarningLines designWarnings[] = {impedanceTooHighLine(Warning::inaccurate, 21)};
 
 }  // namespace
 
 constexpr Calculator analyzeMicrostrip{
     .title = "Analyze Microstrip",
-    .entryHelp = help::none,
-    .fields = {{{.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
-                 .help = help::microstripWidth, .entryRule = keepsRoundedMagnitude,
-                 .exitRule = widthAtLeastTenThousandth},
-                erField,
-                dielectricField({}, help::microstripDielectric, {}, zeroBecomesTiny),
-                conductorField(help::microstripConductor),
-                frequencyField}},
+    .fields = lineFields(widthField(help::microstripWidth, widthAtLeastTenThousandth),
+                         dielectricField({}, help::microstripDielectric, {}, zeroBecomesTiny),
+                         help::microstripConductor),
     .recalculate = analyzeRecalculate,
-    .results = {.headingRow = 13, .lines = analyzeLines, .warnings = analyzeWarnings,
-                .lastImageRow = 19},
+    .results = {.headingRow = 13, .lines = analyzeLines, .warnings = analyzeWarnings, .lastImageRow = 19},
 };
 
-constexpr Calculator designMicrostrip{
-    .title = "Design Microstrip",
-    .entryHelp = help::impedance,
-    .fields = {{{.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
-                 .help = help::impedance, .entryRule = keepsRoundedMagnitude,
-                 .exitRule = impedanceAtLeastThousandth},
-                erField,
-                dielectricField("dielectric Thickness = ", help::microstripDielectric,
-                                dielectricRaisedToThousandth, dielectricAtLeastThousandth),
-                conductorField(help::microstripConductor),
-                frequencyField}},
+// The design screens open on the impedance's help.
+constexpr Calculator designMicrostrip{.title = "Design Microstrip", .entryHelp = help::impedance,
+    .fields = lineFields(impedanceField(impedanceAtLeastThousandth),
+                         dielectricField("dielectric Thickness = ", help::microstripDielectric,
+                                         dielectricRaisedToThousandth, dielectricAtLeastThousandth),
+                         help::microstripConductor),
     .recalculate = designRecalculate,
-    .results = {.headingRow = 13, .lines = designLines, .warnings = designWarnings,
-                .lastImageRow = 19},
-};
+    .results = {.headingRow = 13, .lines = designLines, .warnings = designWarnings, .lastImageRow = 19}};

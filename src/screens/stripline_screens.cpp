@@ -5,76 +5,56 @@
 
 namespace {
 
-void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
-    const StriplineAnalysis result = striplineAnalysis(
-        {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .er = v.er},
-        {.z0 = v.z0, .wavelength = r.wavelength, .warningCode = static_cast<std::int16_t>(r.warning)});
-    v.z0 = result.outputs.z0;
+// What a stripline model gives: its line value, the wavelength, the warning and the fault.
+template <class Result>
+void keepResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
+    lineValue = modelValue;
     r.wavelength = result.outputs.wavelength;
     r.warning = static_cast<Warning>(result.outputs.warningCode);
     recordFault(result.fault);
+}
+
+void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
+    const auto result = striplineAnalysis(analysisInputs<StriplineAnalysisInputs>(v),
+        {.z0 = v.z0, .wavelength = r.wavelength, .warningCode = warningCode(r.warning)});
+    keepResults(v.z0, result.outputs.z0, r, result);
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
-    const StriplineSynthesis result = striplineSynthesis(
-        {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness, .er = v.er},
-        {.W = v.lineWidth, .wavelength = r.wavelength, .warningCode = static_cast<std::int16_t>(r.warning)});
-    v.lineWidth = result.outputs.W;
-    r.wavelength = result.outputs.wavelength;
-    r.warning = static_cast<Warning>(result.outputs.warningCode);
-    recordFault(result.fault);
+    const auto result = striplineSynthesis(synthesisInputs<StriplineSynthesisInputs>(v),
+        {.W = v.lineWidth, .wavelength = r.wavelength, .warningCode = warningCode(r.warning)});
+    keepResults(v.lineWidth, result.outputs.W, r, result);
 }
 
-constexpr ResultLine analyzeLines[] = {
-    {.row = 16, .column = baseColumn, .label = "      Z0 = ", .quantity = ResultLine::Quantity::z0,
-     .decimals = resultDecimals - 1},
-    wavelengthLine(17),
-    centimetresLine(18),
-};
+constexpr ResultLine analyzeLines[] = {z0Line(16, resultDecimals - 1), wavelengthLine(17),
+                                       centimetresLine(18)};
 constexpr WarningLines analyzeWarnings[] = {
     {.warning = Warning::thickStrip, .row = 20,
      .lines = {inaccurateResults, "             for the dielectric and/or conductor thickness."}},
 };
 
-constexpr ResultLine designLines[] = {
-    designedWidthLine,
-    designedWidthCentimetresLine,
-    wavelengthLine(17),
-    centimetresLine(18),
-};
-constexpr WarningLines designWarnings[] = {
-    {.warning = Warning::impedanceTooHigh, .row = 20, .lines = {impedanceTooHigh, ""},
-     .hidesResults = true},
-};
+constexpr ResultLine designLines[] = {designedWidthLine, designedWidthCentimetresLine,
+                                      wavelengthLine(17), centimetresLine(18)};
+constexpr WarningLines designWarnings[] = {impedanceTooHighLine(Warning::impedanceTooHigh, 20)};
 
 }  // namespace
 
 constexpr Calculator analyzeStripline{
     .title = "Analyze Stripline",
-    .entryHelp = help::none,
-    .fields = {{{.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
-                 .help = help::striplineWidth, .entryRule = keepsRoundedMagnitude},
-                erField,
-                dielectricField("dielectric Thickness = ", help::striplineDielectric, {},
-                                zeroBecomesTiny),
-                conductorField(help::striplineConductor),
-                frequencyField}},
+    .fields = lineFields(widthField(help::striplineWidth, {}),
+                         dielectricField("dielectric Thickness = ", help::striplineDielectric, {},
+                                         zeroBecomesTiny),
+                         help::striplineConductor),
     .recalculate = analyzeRecalculate,
-    .results = {.headingRow = 14, .lines = analyzeLines, .warnings = analyzeWarnings,
-                .lastImageRow = 18},
+    .results = {.headingRow = 14, .lines = analyzeLines, .warnings = analyzeWarnings, .lastImageRow = 18},
 };
 
-constexpr Calculator designStripline{
-    .title = "Design Stripline",
-    .entryHelp = help::impedance,
-    .fields = {{{.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
-                 .help = help::impedance, .entryRule = keepsRoundedMagnitude},
-                erField,
-                dielectricField("dielectric Thickness = ", help::striplineDielectric,
-                                dielectricRaisedToThousandth, dielectricAtLeastThousandth),
-                conductorField(help::striplineConductor),
-                frequencyField}},
+// A design shows "0" for a width that is not positive.
+constexpr Calculator designStripline{.title = "Design Stripline", .entryHelp = help::impedance,
+    .fields = lineFields(impedanceField({}),
+                         dielectricField("dielectric Thickness = ", help::striplineDielectric,
+                                         dielectricRaisedToThousandth, dielectricAtLeastThousandth),
+                         help::striplineConductor),
     .recalculate = designRecalculate,
     .results = {.headingRow = 13, .lines = designLines, .warnings = designWarnings,
-                .lastImageRow = 18, .width = WidthShown::onlyWhenPositive},
-};
+                .lastImageRow = 18, .width = WidthShown::onlyWhenPositive}};
