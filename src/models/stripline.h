@@ -17,6 +17,23 @@
 
 #include "core/trap.h"
 
+// The intermediate values, for checking a calculation step by step.
+namespace stripline_detail {
+
+struct AnalysisTrace {
+    double x = 0;  // thickness factor 1/(1 - t/b)
+    double F = 0;  // fringing term
+    double w = 0;  // effective width ratio
+};
+
+struct SynthesisTrace {
+    double x = 0;  // thickness factor 1/(1 - t/b)
+    double F = 0;  // fringing term
+    double y = 0;  // width ratio W/b solved for
+};
+
+}  // namespace stripline_detail
+
 struct StriplineAnalysisInputs {
     double f;  // MHz
     double h;  // dielectric between each ground plane and the strip
@@ -37,6 +54,10 @@ struct StriplineAnalysisOutputs {
     std::int16_t warningCode = 0;
 };
 
+using StriplineAnalysis = ModelResult<StriplineAnalysisOutputs, stripline_detail::AnalysisTrace>;
+StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
+                                    const StriplineAnalysisOutputs& previous);
+
 struct StriplineSynthesisInputs {
     double f;
     double z0;  // the wanted impedance
@@ -53,27 +74,6 @@ struct StriplineSynthesisOutputs {
     std::int16_t warningCode = 0;
 };
 
-// The intermediate values, for checking a calculation step by step.
-namespace stripline_detail {
-
-struct AnalysisTrace {
-    double x = 0;  // thickness factor 1/(1 - t/b)
-    double F = 0;  // fringing term
-    double w = 0;  // effective width ratio
-};
-
-struct SynthesisTrace {
-    double x = 0;  // thickness factor 1/(1 - t/b)
-    double F = 0;  // fringing term
-    double y = 0;  // width ratio W/b solved for
-};
-
-}  // namespace stripline_detail
-
-using StriplineAnalysis = ModelResult<StriplineAnalysisOutputs, stripline_detail::AnalysisTrace>;
 using StriplineSynthesis = ModelResult<StriplineSynthesisOutputs, stripline_detail::SynthesisTrace>;
-
-StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
-                                    const StriplineAnalysisOutputs& previous);
 StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
                                       const StriplineSynthesisOutputs& previous);
