@@ -37,7 +37,20 @@ void Console::print(std::string_view text) {
     if (text.empty()) return;
     const int room = consoleColumns - column_ + 1;
     if (column_ != 1 && static_cast<int>(text.size()) > room) lineEnd();
-    for (char c : text) putChar(static_cast<std::uint8_t>(c));
+    // A row's worth at a time: this is the inner loop of every redraw.
+    const Cell pen{0, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    while (!text.empty()) {
+        wrapPastTheLastColumn();
+        const std::size_t fit =
+            std::min(text.size(), static_cast<std::size_t>(consoleColumns - column_ + 1));
+        Cell* cell = &pages_[active_][row_ - 1][column_ - 1];
+        for (std::size_t i = 0; i < fit; ++i) {
+            cell[i] = pen;
+            cell[i].ch = static_cast<std::uint8_t>(text[i]);
+        }
+        column_ += static_cast<int>(fit);
+        text.remove_prefix(fit);
+    }
     ++revision_;
 }
 
@@ -80,15 +93,19 @@ std::uint8_t Console::readChar(int row, int column) const {
     return ch == 0 ? ' ' : ch;
 }
 
-void Console::putChar(std::uint8_t ch) {
-    if (column_ > consoleColumns) {
-        column_ = 1;
-        if (row_ == scrollBottomRow) {
-            scrollWindow();
-        } else if (row_ < consoleRows) {
-            ++row_;
-        }
+// The cursor stays past the last column until the next character, which goes to the next row.
+void Console::wrapPastTheLastColumn() {
+    if (column_ <= consoleColumns) return;
+    column_ = 1;
+    if (row_ == scrollBottomRow) {
+        scrollWindow();
+    } else if (row_ < consoleRows) {
+        ++row_;
     }
+}
+
+void Console::putChar(std::uint8_t ch) {
+    wrapPastTheLastColumn();
     pages_[active_][row_ - 1][column_ - 1] =
         Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     ++column_;

@@ -87,6 +87,7 @@ public:
 
 private:
     void putChar(std::uint8_t ch);
+    void wrapPastTheLastColumn();
     void scrollWindow();
 
     std::array<Page, 2> pages_{};
