@@ -10,7 +10,6 @@
 // Lengths in inches, frequency in MHz. tooHigh is 1 where the design screen shows
 // "Specified Z0 is Too High" instead of a width.
 
-#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <iostream>
@@ -32,9 +31,10 @@ void print(std::initializer_list<double> values) {
 }
 
 // The Design Microstrip screen's own judgement of the width, besides the model's warning: a strip
-// narrower than 2h/69, or negative, is not shown.
+// narrower than 2h/69, or negative, is not shown. (A width of exactly 0 fails the division and
+// the screen's check lets it pass.)
 bool microstripWidthShown(double h, double W) {
-    if (W == 0) return false;
+    if (W == 0) return true;
     const double widthCheck = (h * 2 + W) / W;
     return !(widthCheck < 0 || widthCheck > 70);
 }
@@ -45,25 +45,26 @@ bool answer(const std::string& line) {
     double v[5] = {};
     if (!(in >> kind >> v[0] >> v[1] >> v[2] >> v[3] >> v[4])) return false;
     if (kind == "ma") {
-        double z0 = 0, effectiveEr = 0, wavelength = 0;
-        microstripAnalysis(v[0], z0, v[1], v[2], v[3], v[4], effectiveEr, wavelength);
-        print({z0, effectiveEr, wavelength});
+        const auto r =
+            microstripAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]},
+                               {}).outputs;
+        print({r.z0, r.effectiveEr, r.wavelength});
     } else if (kind == "md") {
-        double W = 0, effectiveEr = 0, wavelength = 0;
-        std::int16_t warning = 0;
-        microstripSynthesis(v[0], v[1], v[2], v[3], W, v[4], effectiveEr, wavelength, warning);
-        const bool tooHigh = warning != 0 || !microstripWidthShown(v[2], W);
-        print({W, effectiveEr, wavelength, tooHigh ? 1.0 : 0.0});
+        const auto r =
+            microstripSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
+                                {}).outputs;
+        const bool tooHigh = r.warningCode != 0 || !microstripWidthShown(v[2], r.W);
+        print({r.W, r.effectiveEr, r.wavelength, tooHigh ? 1.0 : 0.0});
     } else if (kind == "sa") {
-        double z0 = 0, wavelength = 0;
-        std::int16_t warning = 0;
-        striplineAnalysis(v[0], z0, v[1], v[2], v[3], v[4], wavelength, warning);
-        print({z0, wavelength, static_cast<double>(warning)});
+        const auto r =
+            striplineAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]},
+                              {}).outputs;
+        print({r.z0, r.wavelength, static_cast<double>(r.warningCode)});
     } else if (kind == "sd") {
-        double W = 0, wavelength = 0;
-        std::int16_t warning = 0;
-        striplineSynthesis(v[0], v[1], v[2], v[3], W, v[4], wavelength, warning);
-        print({W, wavelength, warning != 0 ? 1.0 : 0.0});
+        const auto r =
+            striplineSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
+                               {}).outputs;
+        print({r.W, r.wavelength, r.warningCode != 0 ? 1.0 : 0.0});
     } else {
         return false;
     }
