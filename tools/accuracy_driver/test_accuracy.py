@@ -74,10 +74,14 @@ class Extrapolation(unittest.TestCase):
                 self.assertAlmostEqual(order, p, places=9)
                 self.assertGreater(uncertainty, 0)
 
-    def test_non_monotone_results_fall_back_to_first_order(self):
-        limit, order, _ = accuracy.richardson([10.0, 9.0, 9.5])
-        self.assertTrue(math.isnan(order))
-        self.assertAlmostEqual(limit, 10.0)
+    def test_unreliable_orders_fall_back_to_first_order(self):
+        # Non-monotone; steps of nearly equal size (order near 0); an order above 3.
+        for values, limit in [([10.0, 9.0, 9.5], 10.0), ([1.0, 2.0, 2.99], 3.98),
+                              ([0.0, 1.0, 1.01], 1.02)]:
+            with self.subTest(values=values):
+                got, order, _ = accuracy.richardson(values)
+                self.assertTrue(math.isnan(order))
+                self.assertAlmostEqual(got, limit)
 
 
 class Bitmaps(unittest.TestCase):
