@@ -2,6 +2,7 @@
 // terminals send whatever TERM says.
 
 #include "platform/terminal/key_decoder.h"
+#include "support/shown_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -128,21 +129,6 @@ std::vector<KeyDecoder> everyDecoder() {
     std::vector<KeyDecoder> decoders = {KeyDecoder()};
     for (const TerminalType& type : terminalTypes()) decoders.push_back(decoderFor(type));
     return decoders;
-}
-
-std::string shown(std::string_view bytes) {
-    std::string text;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x1B) {
-            text += "ESC ";
-        } else if (b < 0x20 || b >= 0x7F) {
-            text += "\\x" + std::to_string(b) + " ";
-        } else {
-            text += std::string(1, c) + " ";
-        }
-    }
-    return text;
 }
 
 struct KeyCase {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/shown_bytes.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -23,22 +24,6 @@ std::string oneLine(const std::string& screen) {
     std::istringstream words(screen);
     for (std::string word; words >> word;) line += (line.empty() ? "" : " ") + word;
     return line;
-}
-
-// Bytes as a reader names them: ESC, \\xNN for the rest outside printable ASCII.
-std::string shown(std::string_view bytes) {
-    std::string text;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0x1B) {
-            text += "ESC ";
-        } else if (b < 0x20 || b >= 0x7F) {
-            text += "\\x" + std::to_string(b) + " ";
-        } else {
-            text += std::string(1, c) + " ";
-        }
-    }
-    return text;
 }
 
 // After the program has ended: its status printed by the wrapper, and the terminal back in
