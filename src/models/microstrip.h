@@ -44,8 +44,9 @@ struct MicrostripSynthesisInputs {
 inline constexpr std::int16_t microstripDoubtfulDesign = 101;
 
 // The width W giving the wanted z0, then the effective dielectric constant and the wavelength of
-// that strip. warningCode is microstripDoubtfulDesign (101) when the strip fails its evaluation in air or the effective
-// constant comes out above er, otherwise 0. A negative width is delivered as computed.
+// that strip. warningCode is microstripDoubtfulDesign (101) when the strip fails its evaluation
+// in air or the effective constant comes out above er, otherwise 0. A negative width is
+// delivered as computed.
 struct MicrostripSynthesisOutputs {
     double W = 0;
     double effectiveEr = 0;
