@@ -65,15 +65,10 @@ void restoreFromHandler() {
     active = 0;
 }
 
-extern "C" void onSignal(int number, siginfo_t* info, void*) {
+// SIGPIPE and SIGXFSZ raised by the print file's own write never reach here: the print file
+// holds them back while it writes and takes them, so they end the program only when sent.
+extern "C" void onSignal(int number) {
     const int saved = errno;
-    // The kernel's own word that a write of ours went to a closed pipe or past the file-size
-    // limit: that write fails with an error, which the writer reports; nobody asked to stop.
-    if ((number == SIGPIPE || number == SIGXFSZ) && info != nullptr &&
-        info->si_code == SI_USER && info->si_pid == ::getpid()) {
-        errno = saved;
-        return;
-    }
     if (!isCrash(number) && (isNoted(number) || (active && inTerminal > 0))) {
         note(number);
         errno = saved;
@@ -165,8 +160,8 @@ void install(const termios& shellModes) {
     shellModes_ = shellModes;
     const std::vector<int> numbers = handledSignals();
     struct sigaction action {};
-    action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     // One handler at a time: the others wait until it is done.
     for (int number : numbers)
