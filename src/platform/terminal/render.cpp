@@ -62,6 +62,20 @@ std::vector<std::string> wrapWords(std::string_view text, int width) {
     return wrapped;
 }
 
+namespace {
+
+std::size_t longestWord(std::string_view text) {
+    std::size_t longest = 0, at = 0;
+    while (at <= text.size()) {
+        const std::size_t stop = std::min(text.find(' ', at), text.size());
+        longest = std::max(longest, stop - at);
+        at = stop + 1;
+    }
+    return longest;
+}
+
+}  // namespace
+
 std::vector<std::string> tooSmallMessage(int width, int height) {
     if (width < 1 || height < 1) return {};
     const std::string texts[] = {
@@ -78,11 +92,9 @@ std::vector<std::string> tooSmallMessage(int width, int height) {
     // The longest text whose words all fit whole.
     for (const std::string& text : texts) {
         std::vector<std::string> wrapped = wrapWords(text, width);
-        const std::size_t words = static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1;
-        std::size_t wordsShown = 0;
-        for (const std::string& line : wrapped)
-            wordsShown += static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1;
-        if (wordsShown == words && wrapped.size() <= static_cast<std::size_t>(height)) return wrapped;
+        if (longestWord(text) <= static_cast<std::size_t>(width) &&
+            wrapped.size() <= static_cast<std::size_t>(height))
+            return wrapped;
     }
     std::vector<std::string> wrapped = wrapWords(texts[std::size(texts) - 1], width);
     wrapped.resize(std::min(wrapped.size(), static_cast<std::size_t>(height)));
@@ -99,11 +111,13 @@ void sendToTerminal(std::string_view bytes) {
     }
 }
 
-namespace {
-bool usable(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+std::string terminfoString(const char* name) {
+    const char* value = tigetstr(name);
+    // tigetstr gives (char*)-1 for a name that is not a string capability.
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) ? value : "";
 }
-}  // namespace
+
+bool localeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 Renderer::Renderer(const Console& console, std::string_view terminalName) : console_(console) {
     if (has_colors() && start_color() == OK && COLORS >= 8) {
@@ -113,7 +127,7 @@ Renderer::Renderer(const Console& console, std::string_view terminalName) : cons
         use_default_colors();
     }
 
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = localeIsUtf8();
     for (int code = 0; code < 256; ++code) {
         const auto u = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(code)));
         glyphs_[code] = utf8 && ::wcwidth(u) == 1
@@ -123,12 +137,12 @@ Renderer::Renderer(const Console& console, std::string_view terminalName) : cons
 
     // Cursor styles as DECSCUSR numbers them: 3 blinking underline, 1 blinking block, 0 the
     // terminal's default. They blink as the PC's hardware cursor does.
-    const char* styles = tigetstr("Ss");
-    if (usable(styles)) {
-        thinCursor_ = tiparm(styles, 3);
-        tallCursor_ = tiparm(styles, 1);
-        const char* reset = tigetstr("Se");
-        normalCursor_ = usable(reset) ? reset : tiparm(styles, 0);
+    const std::string styles = terminfoString("Ss");
+    if (!styles.empty()) {
+        thinCursor_ = tiparm(styles.c_str(), 3);
+        tallCursor_ = tiparm(styles.c_str(), 1);
+        const std::string reset = terminfoString("Se");
+        normalCursor_ = !reset.empty() ? reset : tiparm(styles.c_str(), 0);
     } else if (takesCursorStyleEscape(terminalName)) {
         thinCursor_ = "\033[3 q";
         tallCursor_ = "\033[1 q";

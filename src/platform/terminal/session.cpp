@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -22,15 +20,6 @@ namespace {
 
 // A lone Esc is told from the start of a sequence by this much silence after it.
 constexpr int escapeGapMs = 50;
-
-bool usable(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    return usable(value) ? value : "";
-}
 
 // The key strings that terminfo gives for this terminal type.
 std::vector<KeyString> terminfoKeys() {
@@ -58,7 +47,7 @@ std::vector<KeyString> terminfoKeys() {
     }};
     std::vector<KeyString> keys;
     for (const Named& n : names) {
-        std::string bytes = capability(n.name);
+        std::string bytes = terminfoString(n.name);
         if (!bytes.empty()) keys.push_back({std::move(bytes), n.key});
     }
     return keys;
@@ -80,7 +69,7 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
     int found = 0;
     if (setupterm(typeName.c_str(), STDOUT_FILENO, &found) != OK)
         throw TerminalUnavailable("cannot use the terminal type '" + typeName + "'");
-    const bool placesCursor = usable(tigetstr("cup"));
+    const bool placesCursor = !terminfoString("cup").empty();
     del_curterm(cur_term);
     if (!placesCursor)
         throw TerminalUnavailable("the terminal type '" + typeName + "' cannot place the cursor");
@@ -118,7 +107,7 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
         def_prog_mode();
     }
 
-    decoder_.emplace(terminfoKeys(), std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    decoder_.emplace(terminfoKeys(), localeIsUtf8());
     renderer_.emplace(console_, typeName);
     layout(true);
     terminal_signals::setTerminalActive(true);
@@ -240,12 +229,12 @@ void TerminalSession::layout(bool force) {
 // terminal code: attributes off, the cursor to the last row in its normal shape, the keypad
 // back in its usual mode, the shell's screen back.
 void TerminalSession::prepareLeaving() {
-    std::string bytes = capability("sgr0");
-    const char* cup = tigetstr("cup");
-    if (usable(cup)) bytes += tiparm(cup, LINES - 1, 0);
-    bytes += capability("cnorm");
+    std::string bytes = terminfoString("sgr0");
+    if (const std::string cup = terminfoString("cup"); !cup.empty())
+        bytes += tiparm(cup.c_str(), LINES - 1, 0);
+    bytes += terminfoString("cnorm");
     bytes += renderer_->normalCursor();
-    bytes += capability("rmkx");
-    bytes += capability("rmcup");
+    bytes += terminfoString("rmkx");
+    bytes += terminfoString("rmcup");
     terminal_signals::setLeaveBytes(bytes);
 }
