@@ -7,7 +7,6 @@
 //   //   Veltrona Transmission Line Design / 10-21-2001 / 14:03:08 / (empty)
 //   //   screen row 1, rows 5 to 18 without trailing blanks / (empty) / 46 "=" / (empty)
 
-
 #include <string_view>
 
 #include "platform/devices.h"

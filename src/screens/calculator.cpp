@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/number_text.h"
 #include "core/trap.h"
 #include "report/report.h"
 #include "ui/field_editor.h"
-#include "core/number_text.h"
 #include "ui/screen_frame.h"
 
 namespace {
@@ -76,18 +76,19 @@ std::string resultText(const ResultLine& line, const ResultsBlock& block, const 
                        const ScreenResults& r, const std::string& above) {
     using Quantity = ResultLine::Quantity;
     const bool onlyPositive = block.width == WidthShown::onlyWhenPositive;
+    const bool widthShownAsZero = onlyPositive && !(v.lineWidth > 0);
     switch (line.quantity) {
         case Quantity::z0: return displayText(v.z0, line.decimals);
         case Quantity::effectiveEr: return displayText(r.effectiveEr, line.decimals);
         case Quantity::wavelength: return displayText(r.wavelength, line.decimals);
         case Quantity::centimetresOfLineAbove: return centimetresFromText(above, line.decimals);
         case Quantity::lineWidth:
-            if (onlyPositive && !(v.lineWidth > 0)) return displayText(0, line.decimals);
-            return displayText(v.lineWidth, line.decimals);
+            return displayText(widthShownAsZero ? 0 : v.lineWidth, line.decimals);
         case Quantity::widthCentimetres: {
-            // A width whose centimetres cannot be worked out shows as no width at all.
+            if (widthShownAsZero) return displayText(0, line.decimals);
+            // Centimetres that cannot be worked out show as "?", or as no width at all where
+            // a width that is not positive shows so.
             std::string text(onlyPositive ? "0" : unknownResult);
-            if (onlyPositive && !(v.lineWidth > 0)) return displayText(0, line.decimals);
             step([&] { text = displayText(checkedResult(v.lineWidth * inchesToCentimetres), line.decimals); });
             return text;
         }

@@ -72,7 +72,7 @@ struct ScreenResults {
     double effectiveEr = 0.0;
     double wavelength = 0.0;  // inches
     Warning warning = Warning::none;
-    double widthCheck = 0.0;
+    double widthCheck = 0.0;  // (2h + W) / W of a design; a pass whose division fails keeps it
 };
 
 // One line of the results block: its label and the text of one quantity, from `column` to the
