@@ -134,10 +134,8 @@ inline void recordFault(int code) {
 
 template <class Step>
 void step(Step&& body) {
-    try {
-        std::forward<Step>(body)();
-    } catch (const RuntimeFault& f) {
-        trappedError = static_cast<std::int16_t>(f.code);
-    }
+    Trap trap;
+    trap.step(std::forward<Step>(body));
+    recordFault(trap.fault());
 }
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 constexpr std::array<std::string_view, 3> legendLines = {
     "Press F9 to Calc and Stay on the Same Line",
     "Press F10 to Save These Results to a File",
