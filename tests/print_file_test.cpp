@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 // Found by the tests' messages next to the status type.
 static std::ostream& operator<<(std::ostream& os, PrintFileStatus status) {
@@ -30,13 +31,6 @@ static std::ostream& operator<<(std::ostream& os, PrintFileStatus status) {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // Everything read from the descriptor until every writer has closed.
 std::string readToEnd(int fd) {

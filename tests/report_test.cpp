@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "core/trap.h"
+#include "support/file_bytes.h"
 #include "support/screen_text.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +30,6 @@ fs::path makeTempDirectory() {
     std::string pattern = (fs::temp_directory_path() / "korvat-report-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     return pattern;
-}
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeBytes(const fs::path& path, const std::string& bytes) {

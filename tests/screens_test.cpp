@@ -4,12 +4,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/screen_text.h"
 #include "support/soak_keyboard.h"
 
@@ -62,11 +61,8 @@ struct ScreenRig : ::testing::Test {
     }
     std::string row(int r) const { return rowText(console, r); }
     std::vector<std::string> reportLines() const {
-        std::ifstream in(directory / "korvat.prn", std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
+        const std::string text = fileBytes(directory / "korvat.prn");
         std::vector<std::string> lines;
-        std::string text = all.str(), line;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
             if (end == std::string::npos) {

@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -249,11 +248,6 @@ std::pair<int, int> cursor(const TmuxSession& tmux) {
            << "cursor at row " << r << " column " << c << ", expected row " << row << " column 39";
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // ---------------------------------------------------------------- the menu
 
 TEST(Calculators, MenuShowsItsChoicesAndIgnoresOtherKeys) {
@@ -467,14 +461,14 @@ public:
     // The parameter of the last DECSCUSR (ESC [ n SP q) written so far, -1 for none.
     int lastCursorStyle() const {
         static const std::regex style("\x1b\\[([0-9]*) q");
-        const std::string out = readFile(file_);
+        const std::string out = fileBytes(file_);
         int last = -1;
         for (auto m = std::sregex_iterator(out.begin(), out.end(), style);
              m != std::sregex_iterator(); ++m)
             last = (*m)[1].str().empty() ? 0 : std::stoi((*m)[1].str());
         return last;
     }
-    std::size_t size() const { return readFile(file_).size(); }
+    std::size_t size() const { return fileBytes(file_).size(); }
 
 private:
     void run(std::vector<std::string> args) const {
@@ -856,7 +850,7 @@ TEST_P(ReportTest, F10AppendsTheScreenAndShowsTheGreenNotice) {
         << cursorRow;
 
     std::vector<std::string> lines;
-    ASSERT_TRUE(crlfLines(readFile(file), lines));
+    ASSERT_TRUE(crlfLines(fileBytes(file), lines));
     EXPECT_TRUE(blockMatches(lines, 0, rowsOf(screen), c.lastRow, before, after));
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(c.lastRow + 4)) << "exactly one block";
 }
@@ -946,10 +940,10 @@ TEST(Calculators, TwoReportsGiveTwoBlocks) {
         ASSERT_TRUE(showsRows(tmux, appendedNotice));
         tmux.sendKeys({"Space"});
         ASSERT_TRUE(tmux.waitFor([&](const std::string& s) { return s == screens.back(); }));
-        if (first.empty()) first = readFile(file);
+        if (first.empty()) first = fileBytes(file);
     }
     const std::time_t after = std::time(nullptr);
-    const std::string bytes = readFile(file);
+    const std::string bytes = fileBytes(file);
     EXPECT_TRUE(bytes.starts_with(first)) << "the first block is kept as it was";
     std::vector<std::string> lines;
     ASSERT_TRUE(crlfLines(bytes, lines));
@@ -997,7 +991,7 @@ TEST_P(UnwritableTest, F10ShowsTheRedNoticeAndChangesNothing) {
     tmux.sendKeys({"x"});
     EXPECT_TRUE(tmux.waitFor([&](const std::string& s) { return s == screen; }));
     std::vector<std::string> lines;
-    ASSERT_TRUE(crlfLines(readFile(file), lines));
+    ASSERT_TRUE(crlfLines(fileBytes(file), lines));
     EXPECT_EQ(lines.size(), 18u + 4u);
     EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos);
 }

@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -22,11 +19,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(CommandLine, HelpIsAUsageOnStandardOutput) {
@@ -106,11 +98,13 @@ TEST(CommandLine, BadArgumentInATerminalLeavesItUntouched) {
     tmux.recordOutput(written);
     tmux.sendKeys({"Enter"});
     ASSERT_TRUE(tmux.waitFor("SAME"));
-    const auto deadline = std::chrono::steady_clock::now() + defaultTimeout;
+    // The recording lags the screen.
     std::string bytes;
-    while ((bytes = readFile(written)).find("SAME") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(tmux.waitFor(
+        [&](const std::string&) {
+            return (bytes = fileBytes(written)).find("SAME") != std::string::npos;
+        },
+        defaultTimeout, "the recorded output"));
     EXPECT_NE(bytes.find("korvat: unknown argument '--bogus'"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("EXIT=2"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;

@@ -15,11 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -55,11 +55,6 @@ void expectEnded(const TmuxSession& tmux, int status) {
     }));
     EXPECT_FALSE(sttyShows(tmux.screen(), "-icanon")) << tmux.screen();
     EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
-}
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> crlfLines(const std::string& bytes) {

@@ -8,14 +8,13 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "tmux_session.h"
 
 namespace e2e {
@@ -46,11 +45,6 @@ Showing showing(const std::string& screen) {
             return Showing::calculator;
     }
     return Showing::unknown;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The random keys, as tmux key names; a single character stands for itself. No q (it would
@@ -182,7 +176,7 @@ TEST(Soak, RandomKeysKeepTheProgramSound) {
         calculatorsSeen += now == Showing::calculator;
         noticesSeen += now == Showing::notice;
 
-        const std::string grown = readFile(file);
+        const std::string grown = fileBytes(file);
         ASSERT_TRUE(grown.starts_with(printed)) << "the print file lost or changed what it held";
         printed = grown;
     }
@@ -200,7 +194,7 @@ TEST(Soak, RandomKeysKeepTheProgramSound) {
     EXPECT_TRUE(tmux.waitFor("EXIT=0"));
 
     // Whatever was written is whole blocks: as many headings as closing rules.
-    const std::string bytes = readFile(file);
+    const std::string bytes = fileBytes(file);
     std::size_t headings = 0, rules = 0;
     for (std::size_t at = 0;
          (at = bytes.find("Veltrona Transmission Line Design\r\n", at)) != std::string::npos; ++at)

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/terminal/key_decoder.h"
+#include "support/file_bytes.h"
 #include "support/screen_text.h"
 
 namespace soak {
@@ -189,8 +190,7 @@ SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFi
 
 // A print file left by earlier runs is where this one starts; only what is added is checked.
 void SoakKeyboard::readEarlierReports() {
-    std::ifstream in(printFile_, std::ios::binary);
-    printed_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    printed_ = fileBytes(printFile_);
 }
 
 Key SoakKeyboard::waitKey() {
@@ -419,9 +419,7 @@ void SoakKeyboard::checkPrintFile() {
 
 bool SoakKeyboard::finish() {
     if (!failure_.empty()) return false;
-    std::ifstream in(printFile_, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes != printed_) fail("the print file is not what the reports added up to");
+    if (fileBytes(printFile_) != printed_) fail("the print file is not what the reports added up to");
     return failure_.empty();
 }
 
