@@ -1040,14 +1040,7 @@ TEST(Calculators, EscReturnsToTheMenuAndQEndsTheProgram) {
         EXPECT_TRUE(rowsMatch(tmux.screen(), {{2, 69, "10-21-2001"}, {23, 56, "Your System"}}));
     }
     tmux.type("q");
-    ASSERT_TRUE(tmux.waitFor([](const std::string& s) {
-        return s.find("EXIT=0") != std::string::npos && s.find("icanon") != std::string::npos;
-    }));
-    const std::string screen = tmux.screen();
-    EXPECT_TRUE(sttyShows(screen, "echo")) << screen;
-    EXPECT_TRUE(sttyShows(screen, "icanon")) << screen;
-    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+    expectRestored(tmux, 0);
 }
 
 }  // namespace

@@ -47,16 +47,6 @@ std::string korvatKeepingTheShell(const std::string& directory = ".") {
     return "trap : INT; cd " + shellQuote(directory) + " && " + korvatThenReport();
 }
 
-// The program has ended with `status`, and the terminal is back in line mode.
-void expectEnded(const TmuxSession& tmux, int status) {
-    const std::string marker = "EXIT=" + std::to_string(status);
-    ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
-        return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
-    }));
-    EXPECT_FALSE(sttyShows(tmux.screen(), "-icanon")) << tmux.screen();
-    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
-}
-
 std::vector<std::string> crlfLines(const std::string& bytes) {
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -98,7 +88,7 @@ TEST(PrintFile, AFifoThatNobodyReadsGivesTheRedNoticeAtOnceAndCtrlCStillEnds) {
     tmux.sendKeys({"F10"});
     ASSERT_TRUE(tmux.waitFor(redNotice));
     tmux.sendKeys({"C-c"});
-    expectEnded(tmux, 128 + SIGINT);
+    expectRestored(tmux, 128 + SIGINT);
 }
 
 TEST(PrintFile, AFifoReadByASpoolerGetsTheWholeReport) {
@@ -157,7 +147,8 @@ TEST(PrintFile, ASignalEndsTheProgramWhileTheReportWaitsForASpooler) {
         return channel.find("pipe") != std::string::npos;
     }));
     ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
-    expectEnded(tmux, 128 + SIGTERM);
+    expectRestored(tmux, 128 + SIGTERM);
+    EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
     ::close(filler);
     ::close(spooler);
 }
@@ -245,7 +236,7 @@ TEST(PrintFile, ADiskThatFillsDuringTheReportLeavesTheFileByteForByte) {
     ASSERT_TRUE(after.starts_with(before));
     EXPECT_TRUE(isOneReportOf(after.substr(before.size()), screen));
     tmux.sendKeys({"C-c"});
-    expectEnded(tmux, 128 + SIGINT);
+    expectRestored(tmux, 128 + SIGINT);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -24,23 +23,6 @@ std::string oneLine(const std::string& screen) {
     std::istringstream words(screen);
     for (std::string word; words >> word;) line += (line.empty() ? "" : " ") + word;
     return line;
-}
-
-// After the program has ended: its status printed by the wrapper, and the terminal back in
-// line mode with echo and a visible cursor.
-void expectRestored(const TmuxSession& tmux, int status) {
-    const std::string marker = "EXIT=" + std::to_string(status);
-    ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
-        return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
-    }));
-    const std::string screen = tmux.screen();
-    EXPECT_TRUE(sttyShows(screen, "echo")) << screen;
-    EXPECT_TRUE(sttyShows(screen, "icanon")) << screen;
-    EXPECT_FALSE(sttyShows(screen, "-echo")) << screen;
-    EXPECT_FALSE(sttyShows(screen, "-icanon")) << screen;
-    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
-    EXPECT_EQ(screen.find("core"), std::string::npos) << screen;
 }
 
 TEST(Terminal, StartsWithTheMenu) {
@@ -403,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypeTest,
                          });
 
 // ---------------------------------------------------------------------------------------------
-// Signals, Ctrl-Z and flow control, with the terminal's modes checked afterwards.
+// Signals, Ctrl-Z and flow control, with the terminal's modes checked afterwards (a signal
+// while the report waits for a spooler is in print_file_e2e_test.cpp).
 
 // The terminal's modes as `stty -a` shows them for the pane, read while the program runs.
 std::string paneModes(const TmuxSession& tmux) {
@@ -451,34 +434,6 @@ TEST(Terminal, EveryEndingSignalRestoresTheTerminalAndEndsByIt) {
         EXPECT_TRUE(sttyShows(tmux.screen(), "ixon"));
         EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
     }
-}
-
-// A report written to a pipe that nobody empties waits in write(); a signal still ends the
-// program at once and gives the terminal back.
-TEST(Terminal, SignalWhileTheReportWaitsRestoresTheTerminal) {
-    // The shell holds the pipe open for reading and fills it, so the report's write blocks.
-    TmuxSession tmux("mkfifo korvat.prn; exec 3<>korvat.prn; head -c 65536 /dev/zero >&3; " +
-                     korvatThenReport());
-    ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.waitFor(menuTitle));
-    tmux.type("1");
-    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
-    const std::vector<pid_t> korvat = tmux.processes("korvat");
-    ASSERT_EQ(korvat.size(), 1u);
-    tmux.sendKeys({"F10"});
-    const std::string wchan = "/proc/" + std::to_string(korvat[0]) + "/wchan";
-    ASSERT_TRUE(tmux.waitFor(
-        [&](const std::string& screen) {
-            std::ifstream in(wchan);
-            std::string waiting;
-            in >> waiting;
-            return waiting.find("pipe_write") != std::string::npos ||
-                   screen.find("Press a Key to Continue") != std::string::npos;
-        },
-        defaultTimeout, "the report waiting on the pipe"));
-    ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
-    expectRestored(tmux, 128 + SIGTERM);
-    EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
 }
 
 // A shell with job control: Ctrl-Z gives its terminal back, `fg` brings the program back.

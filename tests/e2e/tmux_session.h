@@ -358,4 +358,21 @@ private:
     std::string startError_;
 };
 
+// After a program run by korvatThenReport has ended: its status printed by the wrapper, and
+// the terminal back in line mode with echo and a visible cursor, off the alternate screen.
+inline void expectRestored(const TmuxSession& tmux, int status) {
+    const std::string marker = "EXIT=" + std::to_string(status);
+    ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
+        return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
+    }));
+    const std::string screen = tmux.screen();
+    EXPECT_TRUE(sttyShows(screen, "echo")) << screen;
+    EXPECT_TRUE(sttyShows(screen, "icanon")) << screen;
+    EXPECT_FALSE(sttyShows(screen, "-echo")) << screen;
+    EXPECT_FALSE(sttyShows(screen, "-icanon")) << screen;
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+    EXPECT_EQ(screen.find("core"), std::string::npos) << screen;
+}
+
 }  // namespace e2e
