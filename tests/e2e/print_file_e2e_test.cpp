@@ -141,10 +141,8 @@ TEST(PrintFile, ASignalEndsTheProgramWhileTheReportWaitsForASpooler) {
     ASSERT_EQ(korvat.size(), 1u);
     // The write waits in the kernel: the program's state shows the pipe's wait channel.
     ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        std::ifstream wchan("/proc/" + std::to_string(korvat[0]) + "/wchan");
-        std::string channel;
-        wchan >> channel;
-        return channel.find("pipe") != std::string::npos;
+        return readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan").find("pipe") !=
+               std::string::npos;
     }));
     ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
     expectRestored(tmux, 128 + SIGTERM);
