@@ -81,8 +81,8 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FIL
     if (help) {
         std::fwrite(usage.data(), 1, usage.size(), out);
     } else {
-        std::fprintf(out, "korvat %.*s\n", static_cast<int>(programVersion.size()),
-                     programVersion.data());
+        std::fprintf(out, "korvat %.*s\nCopyright (c) 2026 the KORVAT developers; MIT License\n",
+                     static_cast<int>(programVersion.size()), programVersion.data());
     }
     // A full disk or a closed pipe must not pass for an answer given.
     return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
