@@ -40,7 +40,8 @@ done
 for picture in "$source_dir"/docs/screens/*; do
   cmp -s "$picture" "$root/$doc/docs/screens/${picture##*/}" || fail "${picture##*/} differs"
 done
-[[ ! -e "$root/$doc/LICENSE" ]] || fail "the licence is there twice (copyright and LICENSE)"
+[[ -L "$root/$doc/LICENSE" && "$(readlink "$root/$doc/LICENSE")" == copyright ]] ||
+  fail "LICENSE is not a link to the copyright file"
 zcat "$root/usr/share/man/man1/korvat.1.gz" | cmp -s - "$source_dir/korvat.1" ||
   fail "the man page differs"
 [[ "$("$root/usr/bin/korvat" --version | head -n 1)" == "korvat $program" ]] ||
