@@ -86,6 +86,18 @@ std::string because(int error) {
     return std::string(": ") + std::strerror(error);
 }
 
+// Reading the terminal type's description takes a file descriptor: without a free one, that is
+// what failed, whatever curses makes of it.
+void needFreeDescriptor(const std::string& shownType) {
+    const int probe = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return;
+    }
+    throw TerminalUnavailable("cannot read the description of the terminal type " + shownType +
+                              ": " + std::strerror(errno));
+}
+
 // Whether the descriptor is open for reading (or writing) at all.
 bool openFor(int fd, bool writing) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -131,6 +143,7 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
     const std::string shownType = "'" + printable(typeName) + "'";
 
     int found = 0;
+    needFreeDescriptor(shownType);
     errno = 0;
     if (setupterm(typeName.c_str(), STDOUT_FILENO, &found) != OK)
         throw TerminalUnavailable("cannot use the terminal type " + shownType + because(errno));
@@ -162,14 +175,17 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
     // The window's size from the terminal, never from LINES and COLUMNS.
     use_env(FALSE);
     use_tioctl(TRUE);
-    errno = 0;
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-        const int error = errno;
+    try {
+        needFreeDescriptor(shownType);
+        errno = 0;
+        screen_ = newterm(nullptr, stdout, stdin);
+        if (screen_ == nullptr)
+            throw TerminalUnavailable("cannot start curses on the terminal type " + shownType +
+                                      because(errno));
+    } catch (const TerminalUnavailable&) {
         terminal_signals::enter(terminal_signals::State::off);
         terminal_signals::release();
-        throw TerminalUnavailable("cannot start curses on the terminal type " + shownType +
-                                  because(error));
+        throw;
     }
     active_ = true;
 
