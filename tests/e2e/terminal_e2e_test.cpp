@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -676,8 +678,8 @@ TEST(Terminal, OddStreamsAndTerminalTypesEndWithOneClearLineAndStatusOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         std::string command = c.command;
-        command.replace(command.find('K'), 1, shellQuote(korvatBinary()) + " 2>errors");
-        TmuxSession tmux(command + "; echo EXIT=$?; wc -l <errors; cat -v errors" +
+        command.replace(command.find('K'), 1, shellQuote(korvatBinary()));
+        TmuxSession tmux(command + " 2>errors; echo EXIT=$?; wc -l <errors; cat -v errors" +
                          std::string(holdPane), {.width = 120, .height = 25});
         ASSERT_TRUE(tmux.started());
         // The status, then the count of lines on standard error, then the line itself.
@@ -782,18 +784,31 @@ TEST(Terminal, CtrlZGivesTheShellItsNormalCursorShape) {
     TmuxSession tmux(stoppedThen("fg"));
     ASSERT_TRUE(tmux.started());
     const std::filesystem::path recording = tmux.directory() / "output";
-    tmux.recordOutput(recording);
     ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.recordOutput(recording);
+    // A redraw that the recording has, so that everything after it is recorded too.
+    tmux.sendKeys({"C-l"});
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return fileBytes(recording).find("Transmission") != std::string::npos;
+    }, defaultTimeout, "the recording running"));
     tmux.type("1");  // a field, and with it the thin cursor
     ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
     tmux.sendKeys({"C-z"});
     expectGivenBack(tmux);
+    // The cursor styles sent (ESC [ n SP q), in order: the last one is the terminal's own
+    // shape (0, or what its terminfo entry resets to), not the program's thin or tall one.
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return fileBytes(recording).find("STOPPED=148") != std::string::npos;
+    }, defaultTimeout, "the recording up to the shell's prompt"));
     const std::string bytes = fileBytes(recording);
-    const std::size_t last = bytes.rfind(" q");
-    ASSERT_NE(last, std::string::npos) << "no cursor style at all";
-    ASSERT_GE(last, 3u);
-    EXPECT_EQ(bytes.substr(last - 3, 5), "\033[0 q");
-    EXPECT_NE(bytes.find("\033[3 q"), std::string::npos);  // the field's thin cursor was sent
+    std::vector<std::string> styles;
+    for (std::size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1))
+        if (at + 5 <= bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at + 2])) &&
+            bytes.compare(at + 3, 2, " q") == 0)
+            styles.push_back(bytes.substr(at, 5));
+    ASSERT_GE(styles.size(), 2u) << "no cursor style sent and taken back: " << shown(bytes.substr(0, 300));
+    EXPECT_NE(std::find(styles.begin(), styles.end(), "\033[3 q"), styles.end());
+    EXPECT_TRUE(styles.back() == "\033[0 q" || styles.back() == "\033[2 q") << shown(styles.back());
 }
 
 TEST(Terminal, StoppedFromOutsideWrittenOverAndContinuedTheScreenComesBackExactly) {
