@@ -580,10 +580,13 @@ TEST(Terminal, AnEndingSignalEndsItWhileItsTerminalReadsNothing) {
         }
     }
     ::close(tty);
-    ASSERT_EQ(::kill(korvat[0], SIGCONT), 0);
+    // Each continue redraws every cell, until a write waits for room.
     ASSERT_TRUE(waitUntil([&] {
-        return readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan").find("wait_woken") !=
-               std::string::npos;
+        const std::string wchan = readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan");
+        if (wchan.find("wait_woken") != std::string::npos || wchan.find("write") != std::string::npos)
+            return true;
+        ::kill(korvat[0], SIGCONT);
+        return false;
     })) << "the program is not blocked writing to the terminal: "
         << readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan");
     ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
