@@ -715,7 +715,7 @@ TEST(Terminal, AnEndingSignalAtEveryChangeOfStateEndsTheProgramByIt) {
         {"modes-set", "", false},         // start-up, curses started, nothing drawn yet
         {"leaving", "q", false},          // ending, curses not yet ended
         {"suspending", "TSTP", false},    // Ctrl-Z, curses not yet ended
-        {"key", "1", false},              // a key taken, not yet returned
+        {"key:2", "3F10", true},          // F10 taken, not yet returned; it will wait for a spooler
         {"woken:2", "3F10", true},        // woken by F10, which would then wait for a spooler
     };
     for (const auto& c : cases) {
