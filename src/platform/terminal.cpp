@@ -2,7 +2,7 @@
 
 #include "platform/terminal/session.h"
 
-Terminal::Terminal(Console& console) : session_(std::make_unique<TerminalSession>(console)) {}
+Terminal::Terminal(Console& console) { session_ = std::make_unique<TerminalSession>(console); }
 
 Terminal::~Terminal() = default;
 

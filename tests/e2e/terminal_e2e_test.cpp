@@ -681,6 +681,10 @@ TEST(Terminal, OddStreamsAndTerminalTypesEndWithOneClearLineAndStatusOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         std::string command = c.command;
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizers' own checks need file descriptors too, and report their lack.
+        if (command.starts_with("(ulimit -n")) continue;
+#endif
         command.replace(command.find('K'), 1, shellQuote(korvatBinary()));
         TmuxSession tmux(command + " 2>errors; echo EXIT=$?; wc -l <errors; cat -v errors" +
                          std::string(holdPane), {.width = 120, .height = 25});
