@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "core/trap.h"
+#include "deadline.h"
 #include "support/file_bytes.h"
 #include "support/screen_text.h"
 
@@ -337,7 +338,10 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
     ASSERT_EQ(::mkfifo(printPath().c_str(), 0600), 0);
     const Page before = console.visiblePage();
-    report(19);
+    {
+        const Deadline deadline(5, "a report to a FIFO that nobody reads");
+        report(19);
+    }
     expectErrorNoticeShown();
     EXPECT_EQ(trappedError, fault::pathAccess);
     EXPECT_TRUE(fs::is_fifo(printPath()));
