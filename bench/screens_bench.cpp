@@ -6,7 +6,7 @@
 
 namespace {
 
-using Screen = const Calculator*;
+using Screen = CalculatorKind;
 
 void recalculationPass(benchmark::State& state, Screen screen) {
     constexpr int passesPerVisit = 1000;
@@ -21,16 +21,16 @@ void recalculationPass(benchmark::State& state, Screen screen) {
         DesignValues values;
         state.ResumeTiming();
         try {
-            runCalculator(devices, values, *screen);
+            runCalculator(devices, values, screen);
         } catch (const EndOfScript&) {
         }
     }
     state.SetItemsProcessed(state.iterations() * passesPerVisit);
 }
 
-BENCHMARK_CAPTURE(recalculationPass, analyzeMicrostrip, &analyzeMicrostrip);
-BENCHMARK_CAPTURE(recalculationPass, designMicrostrip, &designMicrostrip);
-BENCHMARK_CAPTURE(recalculationPass, analyzeStripline, &analyzeStripline);
-BENCHMARK_CAPTURE(recalculationPass, designStripline, &designStripline);
+BENCHMARK_CAPTURE(recalculationPass, analyzeMicrostrip, CalculatorKind::analyzeMicrostrip);
+BENCHMARK_CAPTURE(recalculationPass, designMicrostrip, CalculatorKind::designMicrostrip);
+BENCHMARK_CAPTURE(recalculationPass, analyzeStripline, CalculatorKind::analyzeStripline);
+BENCHMARK_CAPTURE(recalculationPass, designStripline, CalculatorKind::designStripline);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "report/report.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
+#include "screens/results_view.h"
 
 #include <gtest/gtest.h>
 

@@ -120,9 +120,7 @@ void appendReport(Devices& devices, int lastRow) {
     addLine(block, stamp.date);
     addLine(block, stamp.time);
     addLine(block, "");
-    addLine(block, rowText(devices.console, titleRow));
-    for (int row = firstImageBodyRow; row <= lastRow; ++row)
-        addLine(block, rowText(devices.console, row));
+    for (const std::string& line : reportImage(devices.console, lastRow)) addLine(block, line);
     addLine(block, "");
     addLine(block, closingRule);
     addLine(block, "");
@@ -133,6 +131,12 @@ void appendReport(Devices& devices, int lastRow) {
     } else {
         showAppendedNotice(devices, printFileName);
     }
+}
+
+std::vector<std::string> reportImage(const Console& console, int lastRow) {
+    std::vector<std::string> rows{rowText(console, titleRow)};
+    for (int row = firstImageBodyRow; row <= lastRow; ++row) rows.push_back(rowText(console, row));
+    return rows;
 }
 
 void showAppendedNotice(Devices& devices, std::string_view fileName) {

@@ -1,7 +1,6 @@
 #include "core/trap.h"
 #include "models/microstrip.h"
-#include "screens/calculator.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
 void designRecalculate(DesignValues& v, ScreenResults& r) {
     const MicrostripSynthesis result = microstripSynthesis(
         synthesisInputs<MicrostripSynthesisInputs>(v),
-        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength,
-         .warningCode = warningCode(r.warning)});
+        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
     v.lineWidth = result.outputs.W;
     r.effectiveEr = result.outputs.effectiveEr;
     r.wavelength = result.outputs.wavelength;

@@ -1,7 +1,6 @@
 #include "core/trap.h"
 #include "models/stripline.h"
-#include "screens/calculator.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
 
 namespace {
 
@@ -10,7 +9,7 @@ template <class Result>
 void keepResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
     lineValue = modelValue;
     r.wavelength = result.outputs.wavelength;
-    r.warning = static_cast<Warning>(result.outputs.warningCode);
+    r.warning = warningOfCode(result.outputs.warningCode);
     recordFault(result.fault);
 }
 
@@ -22,7 +21,7 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
     const auto result = striplineSynthesis(synthesisInputs<StriplineSynthesisInputs>(v),
-        {.W = v.lineWidth, .wavelength = r.wavelength, .warningCode = warningCode(r.warning)});
+        {.W = v.lineWidth, .wavelength = r.wavelength});
     keepResults(v.lineWidth, result.outputs.W, r, result);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A calculator is its table: five fields, the model step, the result lines and the warnings.
+// The screens' own header, not for other layers: a calculator is its table: five fields, the model step, the result lines and the warnings.
 // One loop runs every table: draw the frame and the fields, then forever recalculate, show the
 // results, report on F10 and edit one field.
 //
@@ -17,18 +17,9 @@
 #include "models/microstrip.h"
 #include "models/stripline.h"
 #include "platform/devices.h"
+#include "screens/calculator_run.h"
 #include "screens/design_values.h"
 #include "ui/screen_frame.h"
-
-// What the results block warns of. The models' warning codes are these values; inaccurate is the
-// screens' own.
-enum class Warning : std::int16_t {
-    none = 0,
-    thickStrip = striplineThickStrip,
-    doubtfulDesign = microstripDoubtfulDesign,
-    inaccurate = 102,  // the values lie where the formulas no longer hold
-    impedanceTooHigh = striplineImpedanceTooHigh,
-};
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {
@@ -65,14 +56,6 @@ struct Field {
     std::string_view help = {};
     EntryRule entryRule = {};
     ExitRule exitRule = {};
-};
-
-// Local values of one visit to a calculator; they start afresh on every entry.
-struct ScreenResults {
-    double effectiveEr = 0.0;
-    double wavelength = 0.0;  // inches
-    Warning warning = Warning::none;
-    double widthCheck = 0.0;  // (2h + W) / W of a design; a pass whose division fails keeps it
 };
 
 // One line of the results block: its label and the text of one quantity, from `column` to the
@@ -134,11 +117,24 @@ constexpr Inputs synthesisInputs(const DesignValues& v) {
     return {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness,
             .er = v.er};
 }
-constexpr std::int16_t warningCode(Warning warning) { return static_cast<std::int16_t>(warning); }
 
-// The last screen row a report of the calculator shows: its last result line, or the last line
-// of the warning shown.
-int lastImageRow(const Calculator& calculator, Warning warning);
+// The models' warning codes as the screens' warnings, and back.
+constexpr Warning warningOfCode(std::int16_t code) {
+    switch (code) {
+        case striplineThickStrip: return Warning::thickStrip;
+        case striplineImpedanceTooHigh: return Warning::impedanceTooHigh;
+        default: return Warning::none;
+    }
+}
+constexpr std::int16_t warningCode(Warning warning) {
+    switch (warning) {
+        case Warning::thickStrip: return striplineThickStrip;
+        case Warning::impedanceTooHigh: return striplineImpedanceTooHigh;
+        case Warning::inaccurate:  // the stripline models know only their own two
+        case Warning::none: return 0;
+    }
+    return 0;
+}
 
 // Shared pieces of the tables.
 inline constexpr int baseColumn = 20;
@@ -226,7 +222,12 @@ constexpr WarningLines impedanceTooHighLine(Warning warning, int row) {
     return {.warning = warning, .row = row, .lines = {"Specified Z0 is Too High", ""}, .hidesResults = true};
 }
 
-void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator);
+// The four tables (microstrip_screens.cpp, stripline_screens.cpp) and the one of a kind.
+extern const Calculator analyzeMicrostrip;
+extern const Calculator designMicrostrip;
+extern const Calculator analyzeStripline;
+extern const Calculator designStripline;
+const Calculator& calculatorOf(CalculatorKind kind);
 
 // The text of a value as the screens show it, rounded to `decimals`.
 std::string displayText(double value, int decimals);
