@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/trap.h"
 
 namespace {
 
@@ -72,18 +71,6 @@ std::string rowText(const Console& console, int row) {
     return text;
 }
 
-// A print-file operation as one step under the trap: a failure becomes its fault.
-void fileStep(PrintFileStatus status) {
-    step([&] {
-        switch (status) {
-            case PrintFileStatus::ok: return;
-            case PrintFileStatus::cannotOpen: raiseFault(fault::pathAccess);
-            case PrintFileStatus::notOpen: raiseFault(fault::badFileMode);
-            case PrintFileStatus::writeFailed: raiseFault(fault::diskFull);
-        }
-    });
-}
-
 void addLine(std::string& block, std::string_view line) {
     block += line;
     block += "\r\n";
@@ -106,9 +93,7 @@ void appendReport(Devices& devices, int lastRow) {
     PrintFile& file = devices.printFile;
     const CloseOnExit closer{file};
 
-    trappedError = 0;
-    fileStep(file.openForAppend(printFileName));
-    if (trappedError != 0) {
+    if (file.openForAppend(printFileName) != PrintFileStatus::ok) {
         showPrintFileError(devices, printFileName);
         return;
     }
@@ -124,9 +109,7 @@ void appendReport(Devices& devices, int lastRow) {
     addLine(block, "");
     addLine(block, closingRule);
     addLine(block, "");
-    fileStep(file.append(block));
-
-    if (trappedError != 0) {
+    if (file.append(block) != PrintFileStatus::ok) {
         showPrintFileError(devices, printFileName);
     } else {
         showAppendedNotice(devices, printFileName);

@@ -92,7 +92,7 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed) {
         return;
     }
     text = applyExitRule(field, std::move(text), textBeforeEdit);
-    recordFault(roundForDisplay(text, field.decimals));
+    roundForDisplay(text, field.decimals);
     shown_[at] = text;
     step([&] { values_.*field.value = textToNumber(text); });
 }

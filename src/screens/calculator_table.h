@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "core/shared_values.h"
-#include "core/trap.h"
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
 #include "ui/screen_frame.h"
@@ -116,13 +115,12 @@ constexpr Inputs synthesisInputs(const DesignValues& v) {
 }
 
 // What a model gives the screen: its line value (Z0 of an analysis, W of a design), the effective
-// Er where it has one and the wavelength; its fault goes to the program-wide trap.
+// Er where it has one and the wavelength. (A fault has already left its outputs as they were.)
 template <class Result>
 void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
     lineValue = modelValue;
     if constexpr (requires { result.outputs.effectiveEr; }) r.effectiveEr = result.outputs.effectiveEr;
     r.wavelength = result.outputs.wavelength;
-    recordFault(result.fault);
 }
 
 // Shared pieces of the tables.
