@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_keyboard.h"
+
 namespace {
 
 // Key scripts as text: characters are typed, names in braces are keys, e.g. "{End}{Left}9{Enter}".

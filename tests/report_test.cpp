@@ -18,7 +18,9 @@
 
 #include "core/trap.h"
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 
 namespace {

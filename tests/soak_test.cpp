@@ -18,7 +18,9 @@
 #include "core/trap.h"
 #include "platform/devices.h"
 #include "screens/screens.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 #include "ui/screen_frame.h"
 

@@ -12,6 +12,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "support/file_bytes.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 
 namespace soak {
 

@@ -17,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "support/scripted_keyboard.h"
 
 namespace soak {
 
