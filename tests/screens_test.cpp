@@ -56,7 +56,7 @@ struct ScreenRig : ::testing::Test {
         keyboard.push(Key::character(keyEnter));
     }
     void script(std::string_view keys) {
-        for (Key key : soak::keysOf(keys)) keyboard.push(key);
+        for (Key key : keysOf(keys)) keyboard.push(key);
     }
     void down(int times) {
         for (int i = 0; i < times; ++i) keyboard.press(scan::down);
