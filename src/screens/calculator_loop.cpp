@@ -1,5 +1,7 @@
 // The loop every calculator screen runs: draw the frame and the fields, then forever show the
 // results, report on F10, edit one field and recalculate.
+#include <optional>
+
 #include "platform/console.h"
 #include "report/report.h"
 #include "screens/calculator_run.h"
@@ -21,13 +23,15 @@ Outcome editOneField(Devices& devices, CalculatorRun& run, const Calculator& cal
     clearRow(console, row);
     console.locate(row, fieldColumn(field));
     console.print(field.label.substr(0, field.label.size() - 1));
-    std::string text = run.textToEdit(index);
-    EditMode mode = EditMode::insert;  // every visit to a field starts in insert mode
-    const auto [outcome, changed] = editField(console, devices.keyboard, text, editFirstColumn(field),
-                                              editLastColumn(field), 1, mode);
-    run.leaveField(index, std::move(text), changed);
+    // Every visit to a field starts in insert mode, the cursor on the field's first column.
+    FieldEditor editor(row, editFirstColumn(field), editLastColumn(field), run.textToEdit(index));
+    editor.draw(console);
+    std::optional<Outcome> outcome;
+    while (!(outcome = editor.handle(devices.keyboard.waitKey()))) editor.draw(console);
+    editor.leave(console);
+    run.leaveField(index, editor.text(), editor.changed());
     drawFieldRow(console, index, field, run.fieldLabel(index), run.fieldText(index));
-    return outcome;
+    return *outcome;
 }
 
 }  // namespace

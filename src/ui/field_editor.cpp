@@ -17,11 +17,6 @@ void setCursorShape(Console& console, EditMode mode) {
                                lastScanLine);
 }
 
-void toggleEditMode(Console& console, EditMode& mode) {
-    mode = mode == EditMode::insert ? EditMode::overwrite : EditMode::insert;
-    setCursorShape(console, mode);
-}
-
 FieldEditor::FieldEditor(int row, int firstColumn, int lastColumn, std::string text, int startOffset,
                          EditMode mode)
     : row_(row),
@@ -148,20 +143,3 @@ void FieldEditor::type(char c) {
 }
 
 int FieldEditor::endColumn() const { return std::max(first_, std::min(first_ + length(), last_)); }
-
-EditResult editField(Console& console, Keyboard& keyboard, std::string& text, int firstColumn,
-                     int lastColumn, int startOffset, EditMode& mode) {
-    FieldEditor editor(console.cursorRow(), firstColumn, lastColumn, text, startOffset, mode);
-    editor.draw(console);
-    text = editor.text();
-    for (;;) {
-        const std::optional<Outcome> left = editor.handle(keyboard.waitKey());
-        text = editor.text();
-        mode = editor.mode();
-        if (left) {
-            editor.leave(console);
-            return {*left, editor.changed()};
-        }
-        editor.draw(console);
-    }
-}
