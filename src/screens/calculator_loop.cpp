@@ -19,7 +19,7 @@ Outcome editOneField(Devices& devices, CalculatorRun& run, const Calculator& cal
     const Field& field = calculator.fields[static_cast<std::size_t>(index)];
     const int row = fieldRow(index);
 
-    showFieldHelp(console, field.help, calculator.title);
+    showTitleAndHelpBox(console, field.help, calculator.title);
     clearRow(console, row);
     console.locate(row, fieldColumn(field));
     console.print(field.label.substr(0, field.label.size() - 1));
@@ -42,7 +42,7 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
 
     console.setColour(palette::normalText);
     console.cls();
-    showFieldHelp(console, calculator.entryHelp, calculator.title);
+    showTitleAndHelpBox(console, calculator.entryHelp, calculator.title);
     CalculatorRun run(kind, values);
     for (int index = 0; index < calculatorFieldCount; ++index)
         drawFieldRow(console, index, calculator.fields[static_cast<std::size_t>(index)],

@@ -15,7 +15,7 @@
 #include "core/shared_values.h"
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
-#include "ui/screen_frame.h"
+#include "screens/help_texts.h"
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {

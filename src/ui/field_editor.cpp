@@ -10,12 +10,13 @@ constexpr int insertFirstScanLine = 10;     // a thin cursor
 constexpr int overwriteFirstScanLine = 5;  // a tall one
 constexpr std::uint8_t firstTypedCharacter = 32;
 
-}  // namespace
-
+// The cursor of a mode: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
 void setCursorShape(Console& console, EditMode mode) {
     console.setCursorScanLines(mode == EditMode::insert ? insertFirstScanLine : overwriteFirstScanLine,
                                lastScanLine);
 }
+
+}  // namespace
 
 FieldEditor::FieldEditor(int row, int firstColumn, int lastColumn, std::string text, int startOffset,
                          EditMode mode)

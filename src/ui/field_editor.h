@@ -23,10 +23,8 @@
 enum class Outcome { None, Enter, Esc, Up, Down, F9, F10 };
 
 // Typed characters go in before the cursor (insert) or over the character under it (overwrite).
+// The cursor shows which: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
 enum class EditMode { insert, overwrite };
-
-// The cursor of a mode: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
-void setCursorShape(Console& console, EditMode mode);
 
 // One edit of a field in the columns firstColumn..lastColumn of `row` (cut to the console).
 // The text is cut to the field's width. The cursor starts at position startOffset of the field
