@@ -24,12 +24,13 @@ Outcome editOneField(Devices& devices, CalculatorRun& run, const Calculator& cal
     console.locate(row, fieldColumn(field));
     console.print(field.label.substr(0, field.label.size() - 1));
     // Every visit to a field starts in insert mode, the cursor on the field's first column.
-    FieldEditor editor(row, editFirstColumn(field), editLastColumn(field), run.textToEdit(index));
+    const std::string textBeforeEdit = run.textToEdit(index);
+    FieldEditor editor(row, editFirstColumn(field), editLastColumn(field), textBeforeEdit);
     editor.draw(console);
     std::optional<Outcome> outcome;
     while (!(outcome = editor.handle(devices.keyboard.waitKey()))) editor.draw(console);
     editor.leave(console);
-    run.leaveField(index, editor.text(), editor.changed());
+    run.leaveField(index, editor.text(), editor.changed(), textBeforeEdit);
     drawFieldRow(console, index, field, run.fieldLabel(index), run.fieldText(index));
     return *outcome;
 }

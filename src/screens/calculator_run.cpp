@@ -57,12 +57,13 @@ CalculatorRun::CalculatorRun(CalculatorKind kind, const DesignValues& values)
 
 void CalculatorRun::enter(int index, std::string_view typed) {
     const Field& field = fieldOf(kind_, index);
-    FieldEditor editor(fieldRow(index), editFirstColumn(field), editLastColumn(field), textToEdit(index));
+    const std::string textBeforeEdit = textToEdit(index);
+    FieldEditor editor(fieldRow(index), editFirstColumn(field), editLastColumn(field), textBeforeEdit);
     for (char c : typed) {
         const auto code = static_cast<std::uint8_t>(c);
         if (code >= ' ') editor.handle(Key::character(code));
     }
-    leaveField(index, editor.text(), editor.changed());
+    leaveField(index, editor.text(), editor.changed(), textBeforeEdit);
     recalculate();
 }
 
@@ -81,12 +82,16 @@ std::string CalculatorRun::textToEdit(int index) const {
 }
 
 void CalculatorRun::leaveField(int index, std::string text, bool changed) {
+    leaveField(index, std::move(text), changed, textToEdit(index));
+}
+
+void CalculatorRun::leaveField(int index, std::string text, bool changed,
+                               const std::string& textBeforeEdit) {
     const Field& field = fieldOf(kind_, index);
     const auto at = static_cast<std::size_t>(index);
     left_[at] = true;
     // A field left as it was keeps its value: the editor may have shown its text cut to the
     // editor's width, and re-reading that would store a different number.
-    const std::string textBeforeEdit = textToEdit(index);
     if (!changed) {
         shown_[at] = textBeforeEdit;
         return;

@@ -93,6 +93,9 @@ public:
     // field left as it was keeps its value; otherwise its text passes the exit rule, is rounded
     // and stored. No recalculation.
     void leaveField(int index, std::string text, bool changed);
+    // The same, given the text the editor started with (textToEdit(index)), which it then need
+    // not work out again.
+    void leaveField(int index, std::string text, bool changed, const std::string& textBeforeEdit);
     void recalculate();
     // The text a field's editor starts with: its value rounded to the field's decimals.
     std::string textToEdit(int index) const;

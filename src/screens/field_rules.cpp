@@ -74,7 +74,8 @@ void writeWholeRow(Console& console, int row, int column, std::string_view text)
 }
 
 void clearRow(Console& console, int row) {
+    static const std::string rowOfBlanks(clearedColumns, ' ');
     console.locate(row, 1);
-    console.print(std::string(clearedColumns, ' '));
+    console.print(rowOfBlanks);
     console.lineEnd();
 }

@@ -62,6 +62,23 @@ void writeWarningWord(Console& console) {
     console.setColour(palette::normalText);
 }
 
+// Calls `show` with each result line and how it is shown, in screen order. A warning that hides
+// the results shows "?" for every figure.
+template <class Show>
+void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
+                        const ScreenResults& results, Show&& show) {
+    const WarningLines* warning = warningLinesOf(block, results.warning);
+    const bool hidden = warning != nullptr && warning->hidesResults;
+    std::string above;
+    for (const ResultLine& line : block.lines) {
+        std::string text = hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
+        const bool unknown = text == unknownResult;
+        ShownResult shown{line.label, std::move(text), line.unit, unknown};
+        show(line, shown);
+        above = std::move(shown.text);
+    }
+}
+
 }  // namespace
 
 std::string displayText(double value, int decimals) {
@@ -70,33 +87,23 @@ std::string displayText(double value, int decimals) {
     return text;
 }
 
-// A warning that hides the results shows "?" for every figure.
 std::vector<ShownResult> shownResults(const ResultsBlock& block, const DesignValues& values,
                                       const ScreenResults& results) {
-    const WarningLines* warning = warningLinesOf(block, results.warning);
-    const bool hidden = warning != nullptr && warning->hidesResults;
     std::vector<ShownResult> shown;
     shown.reserve(block.lines.size());
-    std::string above;
-    for (const ResultLine& line : block.lines) {
-        std::string text = hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
-        above = text;
-        const bool unknown = text == unknownResult;
-        shown.push_back({line.label, std::move(text), line.unit, unknown});
-    }
+    forEachShownResult(block, values, results,
+                       [&](const ResultLine&, const ShownResult& result) { shown.push_back(result); });
     return shown;
 }
 
 void showResults(Console& console, const ResultsBlock& block, const DesignValues& values,
                  const ScreenResults& results) {
     writeResultsHeading(console, block.headingRow);
-    const std::vector<ShownResult> shown = shownResults(block, values, results);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const ResultLine& line = block.lines[i];
+    forEachShownResult(block, values, results, [&](const ResultLine& line, const ShownResult& shown) {
         writeWholeRow(console, line.row, 1,
                       std::string(static_cast<std::size_t>(line.column - 1), ' ') +
-                          std::string(shown[i].label) + shown[i].text + std::string(shown[i].unit));
-    }
+                          std::string(shown.label) + shown.text + std::string(shown.unit));
+    });
     for (int row : warningRows) clearRow(console, row);
     const WarningLines* warning = warningLinesOf(block, results.warning);
     if (warning == nullptr) return;

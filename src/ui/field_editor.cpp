@@ -51,12 +51,13 @@ void FieldEditor::draw(Console& console) {
     };
     setCursorShape(console, mode_);
     if (!drawn_) {
+        // The text, then blanks to the field's end.
+        static const std::string blanks(consoleColumns, ' ');
         drawn_ = true;
         console.locate(row_, first_);
         console.showCursor(true);
-        std::string cells = text_;
-        cells.resize(static_cast<std::size_t>(width_), ' ');
-        write(cells);
+        write(text_);
+        console.print(std::string_view(blanks).substr(0, static_cast<std::size_t>(width_) - text_.size()));
     }
     if (blanksToDraw_ > 0) write(std::string(blanksToDraw_, ' '));
     if (textToDraw_) write(text_);
