@@ -50,7 +50,11 @@ CalculatorRun::CalculatorRun(CalculatorKind kind, const DesignValues& values)
     : kind_(kind), values_(values) {
     for (int index = 0; index < calculatorFieldCount; ++index) {
         const Field& field = fieldOf(kind, index);
-        shown_[static_cast<std::size_t>(index)] = applyEntryRule(field, values_.*field.value);
+        const auto at = static_cast<std::size_t>(index);
+        if (std::optional<std::string> text = applyEntryRule(field, values_.*field.value)) {
+            shown_[at] = std::move(*text);
+            shownKnown_[at] = true;
+        }
     }
     recalculate();
 }
@@ -72,7 +76,7 @@ void CalculatorRun::enterValue(int index, double value) {
     double& stored = values_.*field.value;
     left_[static_cast<std::size_t>(index)] = true;
     stored = applyExitRule(field, value);
-    shown_[static_cast<std::size_t>(index)] = displayText(stored, field.decimals);
+    shownKnown_[static_cast<std::size_t>(index)] = false;
     recalculate();
 }
 
@@ -92,6 +96,7 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed,
     left_[at] = true;
     // A field left as it was keeps its value: the editor may have shown its text cut to the
     // editor's width, and re-reading that would store a different number.
+    shownKnown_[at] = true;
     if (!changed) {
         shown_[at] = textBeforeEdit;
         return;
@@ -103,6 +108,15 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed,
 }
 
 void CalculatorRun::recalculate() { calculatorOf(kind_).recalculate(values_, results_); }
+
+const std::string& CalculatorRun::fieldText(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    if (!shownKnown_[at]) {
+        shown_[at] = textToEdit(index);
+        shownKnown_[at] = true;
+    }
+    return shown_[at];
+}
 
 std::string_view CalculatorRun::fieldLabel(int index) const {
     const Field& field = fieldOf(kind_, index);

@@ -100,7 +100,7 @@ public:
     // The text a field's editor starts with: its value rounded to the field's decimals.
     std::string textToEdit(int index) const;
     // The text and label a field row shows now.
-    const std::string& fieldText(int index) const { return shown_[static_cast<std::size_t>(index)]; }
+    const std::string& fieldText(int index) const;
     std::string_view fieldLabel(int index) const;
     int lastImageRow() const;
 
@@ -108,6 +108,9 @@ private:
     CalculatorKind kind_;
     DesignValues values_;
     ScreenResults results_;
-    std::array<std::string, calculatorFieldCount> shown_;
+    // A field's row text, worked out when first asked for: a field's value changes only when
+    // the field is left, which sets the text or asks for it afresh.
+    mutable std::array<std::string, calculatorFieldCount> shown_;
+    mutable std::array<bool, calculatorFieldCount> shownKnown_{};
     std::array<bool, calculatorFieldCount> left_{};  // the field has been left at least once
 };

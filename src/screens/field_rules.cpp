@@ -29,12 +29,13 @@ int editFirstColumn(const Field& field) {
 }
 int editLastColumn(const Field& field) { return editFirstColumn(field) + editWidth - 1; }
 
-std::string applyEntryRule(const Field& field, double& value) {
+std::optional<std::string> applyEntryRule(const Field& field, double& value) {
     const EntryRule& rule = field.entryRule;
-    if (rule.kind == EntryRule::Kind::roundedMagnitude) value = std::fabs(value);
     if (rule.kind == EntryRule::Kind::atLeast && value < rule.threshold) value = rule.threshold;
+    if (rule.kind != EntryRule::Kind::roundedMagnitude) return std::nullopt;
+    value = std::fabs(value);
     std::string text = displayText(value, field.decimals);
-    if (rule.kind == EntryRule::Kind::roundedMagnitude) step([&] { value = textToNumber(text); });
+    step([&] { value = textToNumber(text); });
     return text;
 }
 

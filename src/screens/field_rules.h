@@ -2,6 +2,7 @@
 // The screens' own header: where a field sits, what it does to its value as the screen opens
 // and as the user leaves it, and how its row is drawn.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ int fieldColumn(const Field& field);
 int editFirstColumn(const Field& field);
 int editLastColumn(const Field& field);
 
-// The value as the screen opens, and the text drawn for it.
-std::string applyEntryRule(const Field& field, double& value);
+// The value as the screen opens. A rule that stores the value as its rounded text gives that
+// text, which the field then shows; otherwise the field shows the value's text.
+std::optional<std::string> applyEntryRule(const Field& field, double& value);
 
 // The text a field is left with, once its exit rule has had its say. A text that cannot be read
 // at all (a type marker that does not fit, an overflow) would otherwise leave 0 in the field; the
