@@ -46,7 +46,7 @@ EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, i
 struct EditRun {
     Console console;
     std::string text;
-    Outcome outcome = Outcome::None;
+    Outcome outcome = Outcome::none;
     EditMode mode = EditMode::insert;
     bool keysRanOut = false;
     bool changed = false;
@@ -143,7 +143,7 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_TRUE(run.console.cursorVisible());
     EXPECT_EQ(run.fieldCells(), c.shown);
     EXPECT_EQ(run.strayCells(), 0);
-    EXPECT_EQ(run.outcome, Outcome::None);
+    EXPECT_EQ(run.outcome, Outcome::none);
 }
 
 // Field in columns 10-17 (8 wide), insert mode on entry.
@@ -272,12 +272,12 @@ TEST_P(LeavingKeys, KeepTheTextAndParkAndHideTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
-                         testing::Values(LeaveCase{"{Enter}", Outcome::Enter},
-                                         LeaveCase{"{Esc}", Outcome::Esc},
-                                         LeaveCase{"{Up}", Outcome::Up},
-                                         LeaveCase{"{Down}", Outcome::Down},
-                                         LeaveCase{"{F9}", Outcome::F9},
-                                         LeaveCase{"{F10}", Outcome::F10}));
+                         testing::Values(LeaveCase{"{Enter}", Outcome::enter},
+                                         LeaveCase{"{Esc}", Outcome::esc},
+                                         LeaveCase{"{Up}", Outcome::up},
+                                         LeaveCase{"{Down}", Outcome::down},
+                                         LeaveCase{"{F9}", Outcome::f9},
+                                         LeaveCase{"{F10}", Outcome::f10}));
 
 // Whether the user changed the text: only a typed character or a deleted one counts, never a
 // cursor movement, a mode switch or a key that does nothing.
@@ -331,7 +331,7 @@ TEST(FieldEditor, OnRowTwentyFiveTheCursorStaysAndNothingScrolls) {
     run.row = 25;
     run.text = "0.1";
     run.run("{End}{F9}");
-    EXPECT_EQ(run.outcome, Outcome::F9);
+    EXPECT_EQ(run.outcome, Outcome::f9);
     EXPECT_EQ(run.console.cursorRow(), 25);
     EXPECT_EQ(run.console.cursorColumn(), 13);
     EXPECT_FALSE(run.console.cursorVisible());

@@ -49,22 +49,22 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
         drawFieldRow(console, index, calculator.fields[static_cast<std::size_t>(index)],
                      run.fieldLabel(index), run.fieldText(index));
     int index = 0;
-    Outcome outcome = Outcome::None;
+    Outcome outcome = Outcome::none;
 
     for (;;) {
         values = run.values();
         showKeyLegend(console, baseColumn);
         showResults(console, calculator.results, run.values(), run.results());
-        if (outcome == Outcome::F10) appendReport(devices, run.lastImageRow());
+        if (outcome == Outcome::f10) appendReport(devices, run.lastImageRow());
         outcome = editOneField(devices, run, calculator, index);
         values = run.values();
         switch (outcome) {
-            case Outcome::Esc:
+            case Outcome::esc:
                 console.cls();
                 return;
-            case Outcome::Up: --index; break;
-            case Outcome::Down:
-            case Outcome::Enter: ++index; break;
+            case Outcome::up: --index; break;
+            case Outcome::down:
+            case Outcome::enter: ++index; break;
             default: break;
         }
         if (index >= calculatorFieldCount) index = 0;

@@ -34,8 +34,8 @@ FieldEditor::FieldEditor(int row, int firstColumn, int lastColumn, std::string t
 std::optional<Outcome> FieldEditor::handle(Key key) {
     if (key.isExtended()) return handleExtended(key.scan);
     switch (key.ch) {
-    case keyEnter: return Outcome::Enter;
-    case keyEsc: return Outcome::Esc;
+    case keyEnter: return Outcome::enter;
+    case keyEsc: return Outcome::esc;
     case keyBackspace: backspace(); break;
     default:
         if (key.ch >= firstTypedCharacter) type(static_cast<char>(key.ch));
@@ -73,10 +73,10 @@ void FieldEditor::leave(Console& console) const {
 
 std::optional<Outcome> FieldEditor::handleExtended(std::uint8_t code) {
     switch (code) {
-    case scan::f9: return Outcome::F9;
-    case scan::f10: return Outcome::F10;
-    case scan::up: return Outcome::Up;
-    case scan::down: return Outcome::Down;
+    case scan::f9: return Outcome::f9;
+    case scan::f10: return Outcome::f10;
+    case scan::up: return Outcome::up;
+    case scan::down: return Outcome::down;
     case scan::home: move(first_); break;
     case scan::end: move(endColumn()); break;
     case scan::left: move(std::max(first_, cursor_ - 1)); break;

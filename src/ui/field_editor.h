@@ -6,8 +6,8 @@
 //   editor.draw(console);
 //   while (!(left = editor.handle(keys.waitKey()))) editor.draw(console);
 //   editor.leave(console);
-//   // "0.1" + typing "0.05" + Enter  ->  text "0.05", Outcome::Enter, changed true
-//   // "0.1" + Home, Right + Enter   ->  text "0.1", Outcome::Enter, changed false
+//   // "0.1" + typing "0.05" + Enter  ->  text "0.05", Outcome::enter, changed true
+//   // "0.1" + Home, Right + Enter   ->  text "0.1", Outcome::enter, changed false
 //   // "0.1" + Ins + Enter            ->  mode EditMode::overwrite
 //
 // handle() touches no console, so the same editing runs without a screen. The editor converts
@@ -19,8 +19,8 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"  // Key
 
-// How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10. None until a key leaves.
-enum class Outcome { None, Enter, Esc, Up, Down, F9, F10 };
+// How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10; none until a key leaves.
+enum class Outcome { none, enter, esc, up, down, f9, f10 };
 
 // Typed characters go in before the cursor (insert) or over the character under it (overwrite).
 // The cursor shows which: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
