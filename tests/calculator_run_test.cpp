@@ -39,7 +39,20 @@ TEST(CalculatorRun, OpensAsTheScreenDoes) {
     EXPECT_EQ(lines[2].text, "6283.885");
     EXPECT_EQ(lines[2].unit, " inches");
     EXPECT_EQ(lines[3].text, "15961.068");
-    EXPECT_EQ(run.reportImage().front(), "                              Analyze Microstrip");
+    EXPECT_EQ(run.reportImage().front(), std::string(30, ' ') + "Analyze Microstrip");
+    EXPECT_EQ(run.reportImage().size(), 1u + 15);  // rows 1 and 5 to 19
+}
+
+TEST(CalculatorRun, TypedTextMeetsTheExitRuleAndTheWarningShows) {
+    CalculatorRun run(CalculatorKind::analyzeMicrostrip, DesignValues{});
+    run.enter(0, "0");
+    EXPECT_EQ(run.values().lineWidth, 0.0001);
+    EXPECT_EQ(run.results().warning, Warning::inaccurate);
+    EXPECT_EQ(run.resultLines()[0].text, "242.7088");
+    const std::vector<std::string> image = run.reportImage();
+    ASSERT_EQ(image.size(), 1u + 17);  // rows 1 and 5 to 21
+    EXPECT_EQ(image[2], std::string(24, ' ') + " Line width = 0.0001");
+    EXPECT_EQ(image[17], "             for the width and/or thicknesses");
 }
 
 TEST(CalculatorRun, FieldsInScreenOrder) {

@@ -7,8 +7,9 @@
 //   run.enter(0, "0");                     // type "0" over the line width, then Enter
 //   run.values().lineWidth                 -> 0.0001 (the field's exit rule)
 //   run.results().warning                  -> Warning::inaccurate
-//   run.resultLines()[0]                   -> {"      Z0 = ", "...", "", unknown false}
-//   run.reportImage()[0]                   -> "                             Analyze Microstrip"
+//   run.resultLines()[0]                   -> {"      Z0 = ", "242.7088", "", unknown false}
+//   run.reportImage()                      -> 18 rows: rows 1 and 5 to 21 (the warning's two)
+//   run.reportImage()[0]                   -> 30 blanks, then "Analyze Microstrip"
 //
 // Values and results cost a recalculation, nothing more; only the image draws on a console.
 
