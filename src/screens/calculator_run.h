@@ -72,7 +72,7 @@ public:
     // Types `typed` over field `index` (0-4, screen order) and presses Enter: the field's text
     // is replaced, cut to the editor's width, as the keys would leave it; an empty text stores
     // nothing. Then the exit rule, the rounding to the field's decimals, and the recalculation.
-    // Characters below 32 are not typed (the editor ignores them, or leaves on Enter and Esc).
+    // Characters below 32 are skipped: on the screen they would delete, leave or do nothing.
     void enter(int index, std::string_view typed);
     // The same with a number instead of a text, stored without the rounding to the field's
     // decimals; the exit rule still applies to the value. The value must be finite.
