@@ -36,9 +36,7 @@ struct EntryRule {
     double threshold = 0.0;
 };
 
-// Single precision, as the limit has always been held: it lies at its widened value
-// 0.0010000000475, so a value of exactly 0.001 is below it.
-inline constexpr float singleThousandth = 0.001f;
+inline constexpr float singleThousandth = 0.001f;  // single, as always held: 0.001 lies below it
 inline constexpr ExitRule zeroBecomesTiny{ExitRule::Kind::zero, 0.0, "0.000001"};
 inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow,
                                                       singleThousandth, "0.001"};
@@ -129,9 +127,7 @@ void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, co
 inline constexpr int baseColumn = 20;
 inline constexpr int baseRow = 6;
 inline constexpr int warningRows[] = {20, 21};
-// Single precision, as the conversion has always been made: the widened 2.5399999618530273 gives
-// the centimetre figures their last digits.
-inline constexpr float inchesToCentimetres = 2.54f;
+inline constexpr float inchesToCentimetres = 2.54f;  // single, as always: it sets the last cm digits
 
 inline constexpr std::string_view lengthUnit = " inches";
 inline constexpr std::string_view centimetreUnit = " cm";
