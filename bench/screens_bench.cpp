@@ -53,7 +53,8 @@ void headlessCase(benchmark::State& state, CalculatorKind kind, bool typed) {
             if (typed) {
                 run.enter(i, texts[i]);
             } else {
-                run.enterValue(i, start.*fields[static_cast<std::size_t>(i)].value * (1 + (n % 7) * 0.01));
+                const double value = start.*fields[static_cast<std::size_t>(i)].value;
+                run.enterValue(i, value * (1 + (n % 7) * 0.01));
             }
         }
         benchmark::DoNotOptimize(run.results());

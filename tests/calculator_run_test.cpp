@@ -164,7 +164,8 @@ TEST(CalculatorRun, AgreesWithTheScreen) {
             for (const ShownResult& line : lines) {
                 const std::string shown = std::string(line.label) + line.text + std::string(line.unit);
                 bool found = false;
-                for (int row = 13; row <= 19; ++row) found = found || rowText(rig.console, row).ends_with(shown);
+                for (int row = 13; row <= 19; ++row)
+                    found = found || rowText(rig.console, row).ends_with(shown);
                 EXPECT_TRUE(found) << where << ": " << shown;
                 EXPECT_EQ(line.unknown, line.text == "?");
             }

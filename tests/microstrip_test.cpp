@@ -39,7 +39,8 @@ struct Synthesis {
 
 Synthesis design(double f, double z0, double h, double t, double er) {
     const MicrostripSynthesis r =
-        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, -99, MicrostripVerdict::doubtful});
+        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                            {-99, -99, -99, MicrostripVerdict::doubtful});
     return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.verdict, r.fault,
             r.trace};
 }

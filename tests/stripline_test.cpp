@@ -23,7 +23,8 @@ struct Analysis {
 
 Analysis analyse(double f, double h, double t, double W, double er) {
     const StriplineAnalysis r =
-        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er}, {-99, -99, StriplineVerdict::thickStrip});
+        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er},
+                          {-99, -99, StriplineVerdict::thickStrip});
     return {r.outputs.z0, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
@@ -37,7 +38,8 @@ struct Synthesis {
 
 Synthesis design(double f, double z0, double h, double t, double er) {
     const StriplineSynthesis r =
-        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, StriplineVerdict::thickStrip});
+        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                           {-99, -99, StriplineVerdict::thickStrip});
     return {r.outputs.W, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 

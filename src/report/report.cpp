@@ -145,7 +145,8 @@ std::vector<std::string> reportImage(const Console& console, int lastRow) {
 void showAppendedNotice(Devices& devices, std::string_view fileName) {
     const std::string message = "Results Appended to the File:  [" + upperCase(fileName) + "]";
     // Centred with ties to even: 43 characters -> 18.5 -> column 18.
-    const auto column = static_cast<int>(std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0));
+    const double centred = std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0);
+    const auto column = static_cast<int>(centred);
     showNotice(devices, palette::greenNotice,
                {{appendedRow, column, message},
                 {appendedPromptRow, appendedPromptColumn, std::string(continuePrompt)}});

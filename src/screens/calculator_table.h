@@ -1,5 +1,6 @@
 #pragma once
-// The screens' own header, not for other layers: a calculator is its table: five fields, the model step, the result lines and the warnings.
+// The screens' own header, not for other layers. A calculator is its table: five fields, the model
+// step, the result lines and the warnings.
 // One loop runs every table: draw the frame and the fields, then forever recalculate, show the
 // results, report on F10 and edit one field.
 //

@@ -71,7 +71,8 @@ void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
     const bool hidden = warning != nullptr && warning->hidesResults;
     std::string above;
     for (const ResultLine& line : block.lines) {
-        std::string text = hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
+        std::string text =
+            hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
         const bool unknown = text == unknownResult;
         ShownResult shown{line.label, std::move(text), line.unit, unknown};
         show(line, shown);
