@@ -32,6 +32,7 @@ TEST(CalculatorRun, OpensAsTheScreenDoes) {
     const CalculatorRun run(CalculatorKind::analyzeMicrostrip, DesignValues{});
     EXPECT_DOUBLE_EQ(run.values().z0, 52.74435713926035);
     EXPECT_EQ(run.results().warning, Warning::none);
+    EXPECT_TRUE(run.warningLines().empty());
     const std::vector<ShownResult> lines = run.resultLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].label, "      Z0 = ");
@@ -49,6 +50,9 @@ TEST(CalculatorRun, TypedTextMeetsTheExitRuleAndTheWarningShows) {
     EXPECT_EQ(run.values().lineWidth, 0.0001);
     EXPECT_EQ(run.results().warning, Warning::inaccurate);
     EXPECT_EQ(run.resultLines()[0].text, "242.7088");
+    EXPECT_EQ(run.warningLines(),
+              (std::vector<std::string_view>{"Results may be innaccurate due to the values chosen",
+                                             "             for the width and/or thicknesses"}));
     const std::vector<std::string> image = run.reportImage();
     ASSERT_EQ(image.size(), 1u + 17);  // rows 1 and 5 to 21
     EXPECT_EQ(image[2], std::string(24, ' ') + " Line width = 0.0001");
@@ -168,6 +172,11 @@ TEST(CalculatorRun, AgreesWithTheScreen) {
                     found = found || rowText(rig.console, row).ends_with(shown);
                 EXPECT_TRUE(found) << where << ": " << shown;
                 EXPECT_EQ(line.unknown, line.text == "?");
+            }
+            for (std::string_view line : run.warningLines()) {
+                const bool found = rowText(rig.console, 20).ends_with(line) ||
+                                   rowText(rig.console, 21).ends_with(line);
+                EXPECT_TRUE(found) << where << ": " << line;
             }
         }
     }

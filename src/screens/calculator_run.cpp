@@ -130,6 +130,10 @@ std::vector<ShownResult> CalculatorRun::resultLines() const {
     return shownResults(calculatorOf(kind_).results, values_, results_);
 }
 
+std::vector<std::string_view> CalculatorRun::warningLines() const {
+    return shownWarning(calculatorOf(kind_).results, results_.warning);
+}
+
 std::vector<std::string> CalculatorRun::reportImage() const {
     const Calculator& calculator = calculatorOf(kind_);
     Console console;

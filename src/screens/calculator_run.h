@@ -84,6 +84,9 @@ public:
 
     // The result lines in screen order (a warning that hides the results makes each one "?").
     std::vector<ShownResult> resultLines() const;
+    // The warning's lines as the screen shows them after "WARNING:" (the second indented to stand
+    // under the first); none without a warning.
+    std::vector<std::string_view> warningLines() const;
     // The rows the print-file report writes for this state: the title row, then row 5 down to
     // the last result or warning row, trailing blanks removed.
     std::vector<std::string> reportImage() const;

@@ -114,6 +114,14 @@ void showResults(Console& console, const ResultsBlock& block, const DesignValues
         if (!text.empty()) console.printLine(text);
 }
 
+std::vector<std::string_view> shownWarning(const ResultsBlock& block, Warning warning) {
+    std::vector<std::string_view> lines;
+    if (const WarningLines* shown = warningLinesOf(block, warning))
+        for (std::string_view text : shown->lines)
+            if (!text.empty()) lines.push_back(text);
+    return lines;
+}
+
 int lastImageRow(const Calculator& calculator, Warning warning) {
     const WarningLines* shown = warningLinesOf(calculator.results, warning);
     return shown ? shown->lastRow() : calculator.results.lastImageRow;

@@ -10,6 +10,9 @@
 std::vector<ShownResult> shownResults(const ResultsBlock& block, const DesignValues& values,
                                       const ScreenResults& results);
 
+// The lines of the warning shown, after the warning word; none without one.
+std::vector<std::string_view> shownWarning(const ResultsBlock& block, Warning warning);
+
 // The heading, each line filling its row, then the warning rows cleared and the warning shown,
 // if there is one.
 void showResults(Console& console, const ResultsBlock& block, const DesignValues& values,
