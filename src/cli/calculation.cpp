@@ -1,0 +1,197 @@
+#include "cli/calculation.h"
+
+#include <cmath>
+
+namespace {
+
+// What the command line calls a line value: its option, its column (with the unit it is
+// stored in) and how the number behind a result line is had from the values.
+struct ValueNames {
+    double DesignValues::*value;
+    std::string_view option;
+    std::string_view column;
+};
+constexpr ValueNames valueNames[] = {
+    {&DesignValues::lineWidth, "width", "width_in"},
+    {&DesignValues::z0, "z0", "z0_ohm"},
+    {&DesignValues::er, "er", "er"},
+    {&DesignValues::dielectricThickness, "height", "height_in"},
+    {&DesignValues::conductorThickness, "thickness", "thickness_in"},
+    {&DesignValues::frequency, "freq", "freq_mhz"},
+};
+
+const ValueNames& namesOf(double DesignValues::*value) {
+    for (const ValueNames& names : valueNames)
+        if (names.value == value) return names;
+    return valueNames[0];
+}
+
+// A result line's quantity, told by its label; a centimetre line converts the line above it.
+enum class Figure { z0, effectiveEr, wavelength, wavelengthCm, width, widthCm };
+
+Figure figureOf(std::string_view label, std::string_view unit, Figure above) {
+    if (label.find("Z0") != std::string_view::npos) return Figure::z0;
+    if (label.find("Effective Er") != std::string_view::npos) return Figure::effectiveEr;
+    if (label.find("Lamda") != std::string_view::npos) return Figure::wavelength;
+    if (label.find("Line Width") != std::string_view::npos) return Figure::width;
+    if (unit.find("cm") != std::string_view::npos)
+        return above == Figure::width ? Figure::widthCm : Figure::wavelengthCm;
+    return Figure::z0;
+}
+
+std::string_view columnOf(Figure figure) {
+    switch (figure) {
+        case Figure::z0: return "z0_ohm";
+        case Figure::effectiveEr: return "effective_er";
+        case Figure::wavelength: return "wavelength_in";
+        case Figure::wavelengthCm: return "wavelength_cm";
+        case Figure::width: return "width_in";
+        case Figure::widthCm: return "width_cm";
+    }
+    return "";
+}
+
+constexpr double centimetresPerInch = 2.54;
+
+double numberOf(Figure figure, const DesignValues& v, const ScreenResults& r) {
+    switch (figure) {
+        case Figure::z0: return v.z0;
+        case Figure::effectiveEr: return r.effectiveEr;
+        case Figure::wavelength: return r.wavelength;
+        case Figure::wavelengthCm: return r.wavelength * centimetresPerInch;
+        case Figure::width: return v.lineWidth;
+        case Figure::widthCm: return v.lineWidth * centimetresPerInch;
+    }
+    return 0.0;
+}
+
+// The code a report carries for the warning, and the warning's short name; a warning that
+// turns the figures to "?" says that no strip gives the wanted Z0.
+std::int16_t codeOf(Warning warning) {
+    switch (warning) {
+        case Warning::none: return 0;
+        case Warning::thickStrip: return 100;
+        case Warning::inaccurate: return 102;
+        case Warning::impedanceTooHigh: return 103;
+    }
+    return 0;
+}
+
+std::string_view nameOf(Warning warning, bool hidesResults) {
+    if (warning == Warning::none) return "";
+    if (hidesResults) return "z0-too-high";
+    return warning == Warning::thickStrip ? "thick-strip" : "inaccurate";
+}
+
+// The warning's words as the report image shows them: from "WARNING:" to the last row, the
+// rows joined by one blank.
+std::string warningTextOf(const std::vector<std::string>& image) {
+    constexpr std::string_view word = "WARNING:";
+    std::string text;
+    bool found = false;
+    for (const std::string& row : image) {
+        std::string_view rest = row;
+        if (!found) {
+            const std::size_t at = rest.find(word);
+            if (at == std::string_view::npos) continue;
+            found = true;
+            rest.remove_prefix(at + word.size());
+        }
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += rest;
+    }
+    return text;
+}
+
+bool isStripline(CalculatorKind kind) {
+    return kind == CalculatorKind::analyzeStripline || kind == CalculatorKind::designStripline;
+}
+
+}  // namespace
+
+Calculation::Calculation(CalculatorKind kind) : kind_(kind) {
+    const CalculatorRun opened(kind, DesignValues{});
+    Figure above = Figure::z0;
+    for (const ShownResult& line : opened.resultLines()) {
+        above = figureOf(line.label, line.unit, above);
+        resultNames_.push_back(columnOf(above));
+    }
+}
+
+std::string_view Calculation::title() const { return calculatorTitle(kind_); }
+
+const std::array<std::string_view, fieldCount>& Calculation::inputNames() const {
+    static const auto names = [] {
+        std::array<std::array<std::string_view, fieldCount>, calculatorKinds.size()> all{};
+        for (std::size_t k = 0; k < calculatorKinds.size(); ++k)
+            for (int i = 0; i < fieldCount; ++i)
+                all[k][static_cast<std::size_t>(i)] =
+                    namesOf(calculatorFields(calculatorKinds[k])[static_cast<std::size_t>(i)].value).column;
+        return all;
+    }();
+    return names[static_cast<std::size_t>(kind_)];
+}
+
+int Calculation::inputDecimals(int field) const {
+    return calculatorFields(kind_)[static_cast<std::size_t>(field)].decimals;
+}
+
+std::string_view Calculation::optionName(int field) const {
+    return namesOf(calculatorFields(kind_)[static_cast<std::size_t>(field)].value).option;
+}
+
+const CaseResult& Calculation::run(const FieldEntries& entries, bool precise) {
+    run_.emplace(kind_, DesignValues{});
+    int last = -1;
+    for (int i = 0; i < fieldCount; ++i)
+        if (entries[static_cast<std::size_t>(i)].given) last = i;
+    for (int i = 0; i <= last; ++i) {
+        const FieldEntry& entry = entries[static_cast<std::size_t>(i)];
+        if (!entry.given) {
+            run_->enter(i, "");
+        } else if (precise) {
+            run_->enterValue(i, entry.value);
+        } else {
+            run_->enter(i, entry.typed);
+        }
+    }
+
+    const DesignValues& v = run_->values();
+    const ScreenResults& r = run_->results();
+    result_.stored = v;
+    const std::vector<ShownResult> lines = run_->resultLines();
+    result_.results.resize(lines.size());
+    Figure above = Figure::z0;
+    bool hidden = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        above = figureOf(lines[i].label, lines[i].unit, above);
+        ResultFigure& figure = result_.results[i];
+        figure.name = resultNames_[i];
+        figure.label = lines[i].label;
+        figure.shown = lines[i].text;
+        figure.value.reset();
+        if (lines[i].unknown) {
+            hidden = true;
+        } else {
+            figure.value = numberOf(above, v, r);
+        }
+    }
+    result_.warningCode = codeOf(r.warning);
+    result_.warningName = nameOf(r.warning, hidden);
+    std::string& words = warningWords_[static_cast<std::size_t>(r.warning)];
+    if (r.warning != Warning::none && words.empty()) words = warningTextOf(run_->reportImage());
+    result_.warningText = words;
+    result_.lineImpedance.reset();
+    result_.effectiveEr.reset();
+    if (!hidden) {
+        result_.lineImpedance = v.z0;
+        result_.effectiveEr = isStripline(kind_) ? v.er : r.effectiveEr;
+    }
+    return result_;
+}
+
+std::vector<std::string> Calculation::reportImage() const {
+    return run_ ? run_->reportImage() : CalculatorRun(kind_, DesignValues{}).reportImage();
+}
