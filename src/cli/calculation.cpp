@@ -157,6 +157,9 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise) {
             run_->enter(i, entry.typed);
         }
     }
+    // F10 on the field the screen has moved to: that field is left as it is, the screen
+    // recalculates once more, and the report is of that state.
+    run_->enter((last + 1) % fieldCount, "");
 
     const DesignValues& v = run_->values();
     const ScreenResults& r = run_->results();

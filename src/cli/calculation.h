@@ -66,7 +66,8 @@ public:
 
     // Opens the calculator on the start-up values, then for each field in screen order up to
     // the last given one: types the given text (or, precise, stores the value unrounded) and
-    // presses Enter; a field not given is left with Enter as it is.
+    // presses Enter; a field not given is left with Enter as it is. Then F10 on the field the
+    // screen has moved to, which leaves that field as it is and recalculates.
     const CaseResult& run(const FieldEntries& entries, bool precise);
 
     // The lines the F10 report writes below its heading for the last case run.
