@@ -14,10 +14,15 @@ constexpr double millimetresPerInch = 25.4;
 // Decimals of the derived figures in text, as the screens' results.
 constexpr int derivedDecimals = 3;
 
-// Every digit a double needs to read back as itself.
+// Every digit a double needs to read back as itself; in fixed notation for ordinary
+// magnitudes (0.0001, not the shorter 1e-04).
 void appendNumber(std::string& line, double value) {
-    char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    char digits[400];
+    const double magnitude = std::fabs(value);
+    const bool ordinary = magnitude >= 1e-5 && magnitude < 1e15;
+    const auto [end, error] = ordinary
+        ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+        : std::to_chars(digits, digits + sizeof digits, value);
     line.append(digits, error == std::errc() ? end : digits);
 }
 
