@@ -53,7 +53,7 @@ constexpr std::string_view usage =
     "\n"
     "Exit status: 0 when ended with Q or Esc, and after --help or --version;\n"
     "1 without a usable terminal or after an unexpected error; 2 for a bad\n"
-    "argument; 128+n when ended by signal n. Subcommands: see their --help.\n";
+    "argument; 128+n when ended by signal n.\n";
 
 // The subcommands from their own table, one line each.
 std::string subcommandLines() {
