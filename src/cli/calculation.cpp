@@ -111,11 +111,11 @@ bool isStripline(CalculatorKind kind) {
 
 }  // namespace
 
-Calculation::Calculation(CalculatorKind kind) : kind_(kind) {
-    const CalculatorRun opened(kind, DesignValues{});
+Calculation::Calculation(CalculatorKind kind) : kind_(kind), opened_(kind, DesignValues{}) {
     Figure above = Figure::z0;
-    for (const ShownResult& line : opened.resultLines()) {
+    for (const ShownResult& line : opened_.resultLines()) {
         above = figureOf(line.label, line.unit, above);
+        figures_.push_back(static_cast<int>(above));
         resultNames_.push_back(columnOf(above));
     }
 }
@@ -142,15 +142,21 @@ std::string_view Calculation::optionName(int field) const {
     return namesOf(calculatorFields(kind_)[static_cast<std::size_t>(field)].value).option;
 }
 
-const CaseResult& Calculation::run(const FieldEntries& entries, bool precise) {
-    run_.emplace(kind_, DesignValues{});
+const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bool shownTexts) {
+    // Every case opens the screen on the same start-up values: a copy of the screen opened once.
+    run_ = opened_;
     int last = -1;
     for (int i = 0; i < fieldCount; ++i)
         if (entries[static_cast<std::size_t>(i)].given) last = i;
+    // A field left as it is: what Enter (or F10) over it does without a key typed.
+    auto leaveAsItIs = [&](int index) {
+        run_->leaveField(index, {}, false);
+        run_->recalculate();
+    };
     for (int i = 0; i <= last; ++i) {
         const FieldEntry& entry = entries[static_cast<std::size_t>(i)];
         if (!entry.given) {
-            run_->enter(i, "");
+            leaveAsItIs(i);
         } else if (precise) {
             run_->enterValue(i, entry.value);
         } else {
@@ -159,27 +165,27 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise) {
     }
     // F10 on the field the screen has moved to: that field is left as it is, the screen
     // recalculates once more, and the report is of that state.
-    run_->enter((last + 1) % fieldCount, "");
+    leaveAsItIs((last + 1) % fieldCount);
 
     const DesignValues& v = run_->values();
     const ScreenResults& r = run_->results();
     result_.stored = v;
-    const std::vector<ShownResult> lines = run_->resultLines();
-    result_.results.resize(lines.size());
-    Figure above = Figure::z0;
-    bool hidden = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        above = figureOf(lines[i].label, lines[i].unit, above);
+    // Whether the figures show as "?" is the warning's doing: once the screen has shown a
+    // warning, a case that needs no texts takes it from there and skips drawing them.
+    const auto warningAt = static_cast<std::size_t>(r.warning);
+    const bool texts = shownTexts || !hidesResults_[warningAt];
+    std::vector<ShownResult> lines;
+    if (texts) lines = run_->resultLines();
+    const bool hidden = texts ? !lines.empty() && lines.front().unknown : *hidesResults_[warningAt];
+    hidesResults_[warningAt] = hidden;
+    result_.results.resize(resultNames_.size());
+    for (std::size_t i = 0; i < result_.results.size(); ++i) {
         ResultFigure& figure = result_.results[i];
         figure.name = resultNames_[i];
-        figure.label = lines[i].label;
-        figure.shown = lines[i].text;
+        figure.label = texts ? lines[i].label : std::string_view();
+        figure.shown = texts ? std::move(lines[i].text) : std::string();
         figure.value.reset();
-        if (lines[i].unknown) {
-            hidden = true;
-        } else {
-            figure.value = numberOf(above, v, r);
-        }
+        if (!hidden) figure.value = numberOf(static_cast<Figure>(figures_[i]), v, r);
     }
     result_.warningCode = codeOf(r.warning);
     result_.warningName = nameOf(r.warning, hidden);
@@ -196,5 +202,5 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise) {
 }
 
 std::vector<std::string> Calculation::reportImage() const {
-    return run_ ? run_->reportImage() : CalculatorRun(kind_, DesignValues{}).reportImage();
+    return run_ ? run_->reportImage() : opened_.reportImage();
 }

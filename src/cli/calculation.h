@@ -67,8 +67,9 @@ public:
     // Opens the calculator on the start-up values, then for each field in screen order up to
     // the last given one: types the given text (or, precise, stores the value unrounded) and
     // presses Enter; a field not given is left with Enter as it is. Then F10 on the field the
-    // screen has moved to, which leaves that field as it is and recalculates.
-    const CaseResult& run(const FieldEntries& entries, bool precise);
+    // screen has moved to, which leaves that field as it is and recalculates. Without
+    // shownTexts the results' texts and labels may be left empty (their values never are).
+    const CaseResult& run(const FieldEntries& entries, bool precise, bool shownTexts = true);
 
     // The lines the F10 report writes below its heading for the last case run.
     std::vector<std::string> reportImage() const;
@@ -76,8 +77,12 @@ public:
 private:
     CalculatorKind kind_;
     std::vector<std::string_view> resultNames_;
+    std::vector<int> figures_;  // what each result line shows, told once by its label
+    CalculatorRun opened_;  // as the screen opens on the start-up values
     std::optional<CalculatorRun> run_;
     CaseResult result_;
     // The words of each warning, from the first image that showed it.
     std::array<std::string, 4> warningWords_;
+    // Whether each warning turns the figures to "?", once a case has shown it.
+    std::array<std::optional<bool>, 4> hidesResults_;
 };

@@ -150,18 +150,20 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
     Output output(out);
     Calculation calculation(kind);
     CaseSource source(command.swept, csv ? &*csv : nullptr, err);
+    // CSV writes the figures' values, not their texts.
+    const bool texts = command.format != OutputFormat::csv;
     FieldEntries first, second;
     const bool haveFirst = source.next(first);
     const bool haveSecond = haveFirst && source.next(second);
     if (haveFirst || command.format == OutputFormat::csv) {
         const std::unique_ptr<CaseWriter> writer =
             makeWriter(command.format, haveSecond || !haveFirst, command.precise, calculation, output);
-        if (haveFirst) writer->write(calculation.run(first, command.precise));
+        if (haveFirst) writer->write(calculation.run(first, command.precise, texts));
         if (haveSecond) {
-            writer->write(calculation.run(second, command.precise));
+            writer->write(calculation.run(second, command.precise, texts));
             FieldEntries entries;
             while (!output.failed() && source.next(entries))
-                writer->write(calculation.run(entries, command.precise));
+                writer->write(calculation.run(entries, command.precise, texts));
         }
     }
     output.flush();
