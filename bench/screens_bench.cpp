@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "screens/screens.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 
 #include "screens/screens.h"
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "screens/screens.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 

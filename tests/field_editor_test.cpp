@@ -4,42 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/key_script.h"
+#include "support/scripted_keyboard.h"
 
-// Key scripts as text: characters are typed, names in braces are keys, e.g. "{End}{Left}9{Enter}".
-std::vector<Key> keysOf(std::string_view script) {
-    static const std::map<std::string, Key> named = {
-        {"Home", Key::extended(scan::home)},   {"End", Key::extended(scan::end)},
-        {"Left", Key::extended(scan::left)},   {"Right", Key::extended(scan::right)},
-        {"Up", Key::extended(scan::up)},       {"Down", Key::extended(scan::down)},
-        {"Ins", Key::extended(scan::ins)},     {"Del", Key::extended(scan::del)},
-        {"F1", Key::extended(scan::f1)},       {"F2", Key::extended(scan::f2)},
-        {"F9", Key::extended(scan::f9)},       {"F10", Key::extended(scan::f10)},
-        {"F12", Key::extended(scan::f12)},     {"PgUp", Key::extended(scan::pageUp)},
-        {"PgDn", Key::extended(scan::pageDown)}, {"Ext0", Key::extended(0)},
-        {"BS", Key::character(keyBackspace)},  {"Tab", Key::character(keyTab)},
-        {"Enter", Key::character(keyEnter)},   {"Esc", Key::character(keyEsc)},
-        {"^A", Key::character(1)},             {"^Z", Key::character(26)},
-        {"LF", Key::character(10)},
-    };
-    std::vector<Key> keys;
-    for (std::size_t i = 0; i < script.size(); ++i) {
-        if (script[i] == '{') {
-            const std::size_t close = script.find('}', i);
-            keys.push_back(named.at(std::string(script.substr(i + 1, close - i - 1))));
-            i = close;
-        } else {
-            keys.push_back(Key::character(static_cast<std::uint8_t>(script[i])));
-        }
-    }
-    return keys;
-}
+namespace {
 
 constexpr char backdrop = '#';
 constexpr int defaultRow = 5;
@@ -197,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, EditMode::insert,
                  "1345    "},
         EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, EditMode::insert, "        "},
-        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{Ext0}{^A}{^Z}{LF}",
+        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{X:0}{^A}{^Z}{^J}",
                  "0.1", 10, EditMode::insert, "0.1     "},
         EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, EditMode::insert,
                  "7       "},

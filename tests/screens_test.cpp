@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 
 namespace {
@@ -54,7 +56,7 @@ struct ScreenRig : ::testing::Test {
         keyboard.push(Key::character(keyEnter));
     }
     void script(std::string_view keys) {
-        for (Key key : soak::keysOf(keys)) keyboard.push(key);
+        for (Key key : keysOf(keys)) keyboard.push(key);
     }
     void down(int times) {
         for (int i = 0; i < times; ++i) keyboard.press(scan::down);
@@ -364,6 +366,34 @@ TEST_F(DesignMicrostrip, DesignedWidthAnalysesBackToTheWantedImpedance) {
     EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1097");
     EXPECT_EQ(row(15), at(20, "      Z0 = 50.0101"));
+}
+
+// Effective Er 0.5000000045 against Er 0.5: above by a few parts in a billion, still refused.
+TEST_F(DesignMicrostrip, EffectiveErAboveErByTheSmallestAmountIsRefused) {
+    struct Case {
+        double er;
+        bool refused;
+    };
+    for (const Case c : {Case{0.5, true}, Case{4.8, false}}) {
+        values = DesignValues{};
+        values.er = c.er;
+        values.frequency = 1e8;
+        EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
+        EXPECT_EQ(row(21) == "   WARNING:  Specified Z0 is Too High", c.refused) << c.er << ": " << row(21);
+        EXPECT_EQ(row(15) == at(18, "Line Width = ? inches"), c.refused) << c.er << ": " << row(15);
+    }
+}
+
+// The dielectric thickness is the one field with five decimals, on every calculator.
+TEST_F(ScreenRig, DielectricThicknessKeepsFiveDecimals) {
+    for (CalculatorKind kind : calculatorKinds) {
+        values = DesignValues{};
+        down(2);
+        enter("0.03125");
+        EXPECT_FALSE(run(kind));
+        EXPECT_EQ(values.dielectricThickness, 0.03125) << calculatorTitle(kind);
+        EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.03125")) << calculatorTitle(kind);
+    }
 }
 
 using AnalyzeStripline = ScreenRig;

@@ -36,7 +36,7 @@ std::string fullText(double value) {
 // The value as the screens show it with `decimals`.
 std::string shownText(double value, int decimals) {
     std::string text = numberToText(value);
-    (void)roundForDisplay(text, decimals);
+    roundForDisplay(text, decimals);
     return text;
 }
 

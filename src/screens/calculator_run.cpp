@@ -94,7 +94,7 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed) {
     }
     // A length or frequency typed with a unit (1.6mm, 10GHz) is first put in the field's unit.
     text = applyExitRule(field, withUnitConverted(text, field.unit), textBeforeEdit);
-    recordFault(roundForDisplay(text, field.decimals));
+    roundForDisplay(text, field.decimals);
     shown_[at] = text;
     step([&] { values_.*field.value = textToNumber(text); });
 }

@@ -8,16 +8,12 @@
 //   // row 7 from column 34: "Er = 4.8"; a 0 left in the field is stored as 0.000001
 
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/shared_values.h"
 #include "core/units.h"
-#include "models/microstrip.h"
-#include "models/stripline.h"
-#include "platform/devices.h"
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
 #include "ui/screen_frame.h"
@@ -120,22 +116,13 @@ constexpr Inputs synthesisInputs(const DesignValues& v) {
             .er = v.er};
 }
 
-// The models' warning codes as the screens' warnings, and back.
-constexpr Warning warningOfCode(std::int16_t code) {
-    switch (code) {
-        case striplineThickStrip: return Warning::thickStrip;
-        case striplineImpedanceTooHigh: return Warning::impedanceTooHigh;
-        default: return Warning::none;
-    }
-}
-constexpr std::int16_t warningCode(Warning warning) {
-    switch (warning) {
-        case Warning::thickStrip: return striplineThickStrip;
-        case Warning::impedanceTooHigh: return striplineImpedanceTooHigh;
-        case Warning::inaccurate:  // the stripline models know only their own two
-        case Warning::none: return 0;
-    }
-    return 0;
+// What a model gives the screen: its line value (Z0 of an analysis, W of a design), the effective
+// Er where it has one and the wavelength. (A fault has already left its outputs as they were.)
+template <class Result>
+void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
+    lineValue = modelValue;
+    if constexpr (requires { result.outputs.effectiveEr; }) r.effectiveEr = result.outputs.effectiveEr;
+    r.wavelength = result.outputs.wavelength;
 }
 
 // Shared pieces of the tables.

@@ -19,7 +19,7 @@ const WarningLines* warningLinesOf(const ResultsBlock& block, Warning warning) {
 std::string centimetresFromText(const std::string& inchText, int decimals) {
     std::string text = inchText;
     step([&] { text = numberToText(checkedResult(textToNumber(inchText) * inchesToCentimetres)); });
-    recordFault(roundForDisplay(text, decimals));
+    roundForDisplay(text, decimals);
     return text;
 }
 
@@ -66,7 +66,7 @@ void writeWarningWord(Console& console) {
 
 std::string displayText(double value, int decimals) {
     std::string text = numberToText(value);
-    recordFault(roundForDisplay(text, decimals));
+    roundForDisplay(text, decimals);
     return text;
 }
 
