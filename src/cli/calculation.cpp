@@ -185,7 +185,9 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bo
         figure.label = texts ? lines[i].label : std::string_view();
         figure.shown = texts ? std::move(lines[i].text) : std::string();
         figure.value.reset();
-        if (!hidden) figure.value = numberOf(static_cast<Figure>(figures_[i]), v, r);
+        // A centimetre figure of a wavelength near the largest double has no number.
+        const double number = numberOf(static_cast<Figure>(figures_[i]), v, r);
+        if (!hidden && std::isfinite(number)) figure.value = number;
     }
     result_.warningCode = codeOf(r.warning);
     result_.warningName = nameOf(r.warning, hidden);

@@ -274,7 +274,10 @@ std::array<DerivedFigure, derivedFigureCount> derivedFigures(const CaseResult& r
     const double psPerMm = secondsPerMetre * 1e9;
     figures[0].value = psPerMm * millimetresPerInch;
     figures[1].value = psPerMm;
-    if (!result.lineImpedance || !(*result.lineImpedance > 0)) return figures;
+    if (!result.lineImpedance || !(*result.lineImpedance > 0)) {
+        figures[2].value = figures[3].value = figures[4].value = figures[5].value = std::nullopt;
+        return figures;
+    }
     const double z0 = *result.lineImpedance;
     const double nhPerMm = z0 * secondsPerMetre * 1e6;   // H/m to nH/mm
     const double pfPerMm = secondsPerMetre / z0 * 1e9;   // F/m to pF/mm
@@ -282,6 +285,9 @@ std::array<DerivedFigure, derivedFigureCount> derivedFigures(const CaseResult& r
     figures[3].value = nhPerMm;
     figures[4].value = pfPerMm * millimetresPerInch;
     figures[5].value = pfPerMm;
+    // Extreme values give no figure rather than an infinity or a zero that is not one.
+    for (DerivedFigure& figure : figures)
+        if (figure.value && !(std::isfinite(*figure.value) && *figure.value != 0)) figure.value.reset();
     return figures;
 }
 
