@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/cli_run.h"
@@ -147,6 +150,30 @@ TEST(CommandLineInput, ABadLineIsReportedAndSkippedTheOthersComputed) {
     EXPECT_EQ(column(outcome, "height_in"),
               (std::vector<std::string>{"0.06299", "0.06299", "0.0625", "0.0625", "0.06299", "0.06299"}));
     EXPECT_EQ(column(outcome, "er"), (std::vector<std::string>{"4", "5", "4", "5", "4", "5"}));
+}
+
+// A file named by --input: its name in the messages; a directory cannot be read.
+TEST(CommandLineInput, AFileByItsName) {
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("korvat-cli-input-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const std::string file = (directory / "cases.csv").string();
+    {
+        std::ofstream out(file);
+        out << "z0,height\n50,0.2mm\n75 ohm,8mul\n";
+    }
+    const CliOutcome outcome = runCli({"korvat", "ds", "--input", file});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "korvat: " + file + ":3:8: height '8mul': unknown unit 'mul' (units: in, mil, "
+                           "thou, mm, um, \xc2\xb5m, cm)\n");
+    // One good line: the screen's block, not a table.
+    EXPECT_TRUE(outcome.out.starts_with("                               Design Stripline\n")) << outcome.out;
+
+    const CliOutcome unreadable = runCli({"korvat", "ds", "--input", directory.string()});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err, "korvat: " + directory.string() + ": Is a directory\n");
+    std::filesystem::remove_all(directory);
 }
 
 TEST(CommandLineInput, AHeaderThatIsNotTheCalculatorsIsRefused) {

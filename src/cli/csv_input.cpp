@@ -1,6 +1,7 @@
 #include "cli/csv_input.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "cli/case_output.h"
 
@@ -76,7 +77,9 @@ bool CsvCases::splitCells(std::vector<Cell>& cells, std::string& error) const {
 bool CsvCases::readHeader(std::string& error) {
     do {
         if (!readLine()) {
-            error = name_ + ": no header line (it names the options, such as " + optionNames(kind_) + ")";
+            error = readError_ != 0
+                ? name_ + ": " + std::strerror(readError_)
+                : name_ + ": no header line (it names the options, such as " + optionNames(kind_) + ")";
             return false;
         }
     } while (trimmed(line_).empty());
