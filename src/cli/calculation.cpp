@@ -4,28 +4,6 @@
 
 namespace {
 
-// What the command line calls a line value: its option, its column (with the unit it is
-// stored in) and how the number behind a result line is had from the values.
-struct ValueNames {
-    double DesignValues::*value;
-    std::string_view option;
-    std::string_view column;
-};
-constexpr ValueNames valueNames[] = {
-    {&DesignValues::lineWidth, "width", "width_in"},
-    {&DesignValues::z0, "z0", "z0_ohm"},
-    {&DesignValues::er, "er", "er"},
-    {&DesignValues::dielectricThickness, "height", "height_in"},
-    {&DesignValues::conductorThickness, "thickness", "thickness_in"},
-    {&DesignValues::frequency, "freq", "freq_mhz"},
-};
-
-const ValueNames& namesOf(double DesignValues::*value) {
-    for (const ValueNames& names : valueNames)
-        if (names.value == value) return names;
-    return valueNames[0];
-}
-
 // A result line's quantity, told by its label; a centimetre line converts the line above it.
 enum class Figure { z0, effectiveEr, wavelength, wavelengthCm, width, widthCm };
 
@@ -120,26 +98,12 @@ Calculation::Calculation(CalculatorKind kind) : kind_(kind), opened_(kind, Desig
     }
 }
 
-std::string_view Calculation::title() const { return calculatorTitle(kind_); }
-
-const std::array<std::string_view, fieldCount>& Calculation::inputNames() const {
-    static const auto names = [] {
-        std::array<std::array<std::string_view, fieldCount>, calculatorKinds.size()> all{};
-        for (std::size_t k = 0; k < calculatorKinds.size(); ++k)
-            for (int i = 0; i < fieldCount; ++i)
-                all[k][static_cast<std::size_t>(i)] =
-                    namesOf(calculatorFields(calculatorKinds[k])[static_cast<std::size_t>(i)].value).column;
-        return all;
-    }();
-    return names[static_cast<std::size_t>(kind_)];
+double DesignValues::*fieldValue(CalculatorKind kind, int field) {
+    return calculatorFields(kind)[static_cast<std::size_t>(field)].value;
 }
 
 int Calculation::inputDecimals(int field) const {
     return calculatorFields(kind_)[static_cast<std::size_t>(field)].decimals;
-}
-
-std::string_view Calculation::optionName(int field) const {
-    return namesOf(calculatorFields(kind_)[static_cast<std::size_t>(field)].value).option;
 }
 
 const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bool shownTexts) {
@@ -170,6 +134,7 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bo
     const DesignValues& v = run_->values();
     const ScreenResults& r = run_->results();
     result_.stored = v;
+    for (int i = 0; i < fieldCount; ++i) result_.inputs[static_cast<std::size_t>(i)] = v.*fieldValue(kind_, i);
     // Whether the figures show as "?" is the warning's doing: once the screen has shown a
     // warning, a case that needs no texts takes it from there and skips drawing them.
     const auto warningAt = static_cast<std::size_t>(r.warning);

@@ -40,6 +40,7 @@ struct ResultFigure {
 
 struct CaseResult {
     DesignValues stored;           // the line values after the last field was left
+    std::array<double, fieldCount> inputs{};  // the fields' stored values, in screen order
     std::vector<ResultFigure> results;
     std::int16_t warningCode = 0;  // as a report carries it; 0 for none
     std::string_view warningName;  // "inaccurate", "thick-strip", "z0-too-high"; empty for none
@@ -50,19 +51,18 @@ struct CaseResult {
     std::optional<double> effectiveEr;
 };
 
+// The line value that field `field` (0-4, screen order) of the calculator edits.
+double DesignValues::*fieldValue(CalculatorKind kind, int field);
+
 class Calculation {
 public:
     explicit Calculation(CalculatorKind kind);
 
     CalculatorKind kind() const { return kind_; }
-    std::string_view title() const;
-    // The column names of the five fields and of the result lines, in screen order.
-    const std::array<std::string_view, fieldCount>& inputNames() const;
+    // The column names of the result lines, in screen order.
     const std::vector<std::string_view>& resultNames() const { return resultNames_; }
-    // The decimals the field shows its value with.
+    // The decimals field `field` shows its value with.
     int inputDecimals(int field) const;
-    // The option a field is set with: "width", "z0", "er", "height", "thickness", "freq".
-    std::string_view optionName(int field) const;
 
     // Opens the calculator on the start-up values, then for each field in screen order up to
     // the last given one: types the given text (or, precise, stores the value unrounded) and

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cli/options.h"
 #include "core/number_text.h"
 
 namespace {
@@ -68,10 +69,6 @@ void appendJsonString(std::string& line, std::string_view text) {
     line += '"';
 }
 
-double inputValue(const CaseResult& result, const Calculation& calculation, int field) {
-    return result.stored.*calculatorFields(calculation.kind())[static_cast<std::size_t>(field)].value;
-}
-
 // The lines F10 writes, then the derived figures with their labels ending where the screen's
 // do, so that every figure starts in column 31.
 class TextBlockWriter : public CaseWriter {
@@ -131,7 +128,7 @@ public:
             widths_.push_back(std::max<std::size_t>(name.size(), minimumWidth));
             pad(header, name, widths_.back());
         };
-        for (std::string_view name : calculation.inputNames()) column(name);
+        for (std::string_view name : inputColumns(calculation.kind())) column(name);
         for (std::string_view name : calculation.resultNames()) column(name);
         for (const DerivedFigure& figure : derivedFigures(CaseResult{})) column(figure.name);
         header += "  warning\n";
@@ -142,7 +139,7 @@ public:
         line_.clear();
         std::size_t column = 0;
         for (int field = 0; field < fieldCount; ++field)
-            pad(line_, textOf(inputValue(result, calculation_, field), calculation_.inputDecimals(field), precise_),
+            pad(line_, textOf(result.inputs[static_cast<std::size_t>(field)], calculation_.inputDecimals(field), precise_),
                 widths_[column++]);
         for (const ResultFigure& figure : result.results)
             pad(line_, resultText(figure, precise_), widths_[column++]);
@@ -174,7 +171,7 @@ class CsvWriter : public CaseWriter {
 public:
     CsvWriter(Calculation& calculation, Output& output) : calculation_(calculation), output_(output) {
         std::string header;
-        for (std::string_view name : calculation.inputNames()) (header += name) += ',';
+        for (std::string_view name : inputColumns(calculation.kind())) (header += name) += ',';
         for (std::string_view name : calculation.resultNames()) (header += name) += ',';
         for (const DerivedFigure& figure : derivedFigures(CaseResult{})) (header += figure.name) += ',';
         header += "warning\n";
@@ -184,7 +181,7 @@ public:
     void write(const CaseResult& result) override {
         line_.clear();
         for (int field = 0; field < fieldCount; ++field) {
-            appendNumber(line_, inputValue(result, calculation_, field));
+            appendNumber(line_, result.inputs[static_cast<std::size_t>(field)]);
             line_ += ',';
         }
         for (const ResultFigure& figure : result.results) {
@@ -212,11 +209,11 @@ public:
 
     void write(const CaseResult& result) override {
         line_ = "{";
-        const auto& inputs = calculation_.inputNames();
+        const auto inputs = inputColumns(calculation_.kind());
         for (int field = 0; field < fieldCount; ++field) {
             appendJsonString(line_, inputs[static_cast<std::size_t>(field)]);
             line_ += ':';
-            appendNumber(line_, inputValue(result, calculation_, field));
+            appendNumber(line_, result.inputs[static_cast<std::size_t>(field)]);
             line_ += ',';
         }
         for (const ResultFigure& figure : result.results) {

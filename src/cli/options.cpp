@@ -14,20 +14,27 @@ constexpr Subcommand subcommandTable[] = {
      "the stripline width that gives a wanted Z0"},
 };
 
-// Each line value's option; the calculator's table says which field it is.
+// Each line value's option and column; the calculator says which field it is.
 struct ValueOption {
     double DesignValues::*value;
     std::string_view name;
+    std::string_view column;  // with the unit it is stored in
     UnitKind kind;
 };
 constexpr ValueOption valueOptions[] = {
-    {&DesignValues::lineWidth, "width", UnitKind::length},
-    {&DesignValues::z0, "z0", UnitKind::impedance},
-    {&DesignValues::er, "er", UnitKind::plain},
-    {&DesignValues::dielectricThickness, "height", UnitKind::length},
-    {&DesignValues::conductorThickness, "thickness", UnitKind::conductorThickness},
-    {&DesignValues::frequency, "freq", UnitKind::frequency},
+    {&DesignValues::lineWidth, "width", "width_in", UnitKind::length},
+    {&DesignValues::z0, "z0", "z0_ohm", UnitKind::impedance},
+    {&DesignValues::er, "er", "er", UnitKind::plain},
+    {&DesignValues::dielectricThickness, "height", "height_in", UnitKind::length},
+    {&DesignValues::conductorThickness, "thickness", "thickness_in", UnitKind::conductorThickness},
+    {&DesignValues::frequency, "freq", "freq_mhz", UnitKind::frequency},
 };
+
+const ValueOption& optionOf(CalculatorKind kind, int field) {
+    for (const ValueOption& option : valueOptions)
+        if (option.value == fieldValue(kind, field)) return option;
+    return valueOptions[0];
+}
 
 bool isStripline(CalculatorKind kind) {
     return kind == CalculatorKind::analyzeStripline || kind == CalculatorKind::designStripline;
@@ -128,22 +135,25 @@ const Subcommand* findSubcommand(std::string_view name) {
 }
 
 std::optional<LineOption> lineOption(CalculatorKind kind, std::string_view name) {
-    const auto& fields = calculatorFields(kind);
-    for (const ValueOption& option : valueOptions) {
-        if (option.name != name) continue;
-        for (int i = 0; i < calculatorFieldCount; ++i)
-            if (fields[static_cast<std::size_t>(i)].value == option.value)
-                return LineOption{option.name, i, option.kind};
+    for (int field = 0; field < fieldCount; ++field) {
+        const ValueOption& option = optionOf(kind, field);
+        if (option.name == name) return LineOption{option.name, field, option.kind};
     }
     return std::nullopt;
 }
 
 std::string optionNames(CalculatorKind kind) {
     std::string names;
-    for (const auto& field : calculatorFields(kind))
-        for (const ValueOption& option : valueOptions)
-            if (option.value == field.value) (names += names.empty() ? "" : ", ") += option.name;
+    for (int field = 0; field < fieldCount; ++field)
+        (names += names.empty() ? "" : ", ") += optionOf(kind, field).name;
     return names;
+}
+
+std::array<std::string_view, fieldCount> inputColumns(CalculatorKind kind) {
+    std::array<std::string_view, fieldCount> columns;
+    for (int field = 0; field < fieldCount; ++field)
+        columns[static_cast<std::size_t>(field)] = optionOf(kind, field).column;
+    return columns;
 }
 
 std::string subcommandHelp(const Subcommand& subcommand) {

@@ -5,13 +5,14 @@
 //   lineOption(CalculatorKind::designMicrostrip, "z0")    -> field 0, an impedance
 //   lineOption(CalculatorKind::analyzeMicrostrip, "z0")   -> none (it is a result there)
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/calculation.h"
 #include "core/units.h"
-#include "screens/calculator_run.h"
 
 struct Subcommand {
     std::string_view name;       // "analyze-microstrip"
@@ -29,8 +30,10 @@ struct LineOption {
     UnitKind kind;
 };
 std::optional<LineOption> lineOption(CalculatorKind kind, std::string_view name);
-// The five, in screen order.
+// The five, in screen order: "width, er, height, thickness, freq".
 std::string optionNames(CalculatorKind kind);
+// The fields' column names in CSV, JSON and tables, with the unit stored: "width_in", "er", ...
+std::array<std::string_view, fieldCount> inputColumns(CalculatorKind kind);
 
 // The help of a subcommand: its options with units and start-up values, the formats, the
 // derived figures, the statuses.
