@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,6 +17,30 @@ namespace {
 
 constexpr char backdrop = '#';
 constexpr int defaultRow = 5;
+
+struct EditResult {
+    Outcome outcome;
+    bool changed;
+};
+
+// The caller's loop, as a calculator runs it: draw, hand over each key and draw what it changed,
+// leave. `text` and `mode` follow the editor key by key, so a run whose keys run out shows them.
+EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, int row, int first,
+                      int last, int startOffset, EditMode& mode) {
+    FieldEditor editor(row, first, last, text, startOffset, mode);
+    editor.draw(console);
+    text = editor.text();
+    for (;;) {
+        const std::optional<Outcome> left = editor.handle(keyboard.waitKey());
+        text = editor.text();
+        mode = editor.mode();
+        if (left) {
+            editor.leave(console);
+            return {*left, editor.changed()};
+        }
+        editor.draw(console);
+    }
+}
 
 // The editor run on a console whose every cell holds '#', so a stray write shows anywhere.
 struct EditRun {
@@ -38,7 +63,7 @@ struct EditRun {
         ScriptedKeyboard keyboard;
         for (Key k : keysOf(script)) keyboard.push(k);
         try {
-            const EditResult left = editField(console, keyboard, text, first, last, startOffset, mode);
+            const EditResult left = editInLoop(console, keyboard, text, row, first, last, startOffset, mode);
             outcome = left.outcome;
             changed = left.changed;
         } catch (const EndOfScript&) {
@@ -186,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ModeCase {
     EditMode before;
-    EditMode toggledOnce;  // toggleEditMode
+    EditMode toggledOnce;  // by Ins
     int firstScanLine;     // of the toggled mode
-    int entryScanLine;     // editField keeps the mode and gives the cursor its shape
+    int entryScanLine;     // the editor starts in the mode given and gives the cursor its shape
 };
 
 std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
@@ -199,17 +224,16 @@ class EditModes : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(EditModes, InsTogglesAndTheEditorSetsTheShape) {
     const ModeCase& c = GetParam();
-    Console console;
-    console.locate(7, 33);
-    console.showCursor(false);
-    EditMode mode = c.before;
-    toggleEditMode(console, mode);
-    EXPECT_EQ(mode, c.toggledOnce);
-    EXPECT_EQ(console.cursorFirstScanLine(), c.firstScanLine);
-    EXPECT_EQ(console.cursorLastScanLine(), 12);
-    EXPECT_EQ(console.cursorRow(), 7);
-    EXPECT_EQ(console.cursorColumn(), 33);
-    EXPECT_FALSE(console.cursorVisible());
+    EditRun toggled;
+    toggled.mode = c.before;
+    toggled.text = "12";
+    toggled.run("{End}{Ins}");
+    EXPECT_EQ(toggled.mode, c.toggledOnce);
+    EXPECT_EQ(toggled.console.cursorFirstScanLine(), c.firstScanLine);
+    EXPECT_EQ(toggled.console.cursorLastScanLine(), 12);
+    EXPECT_EQ(toggled.console.cursorRow(), defaultRow);
+    EXPECT_EQ(toggled.console.cursorColumn(), 12);  // where End left it
+    EXPECT_TRUE(toggled.console.cursorVisible());
 
     EditRun run;
     run.mode = c.before;
@@ -375,7 +399,7 @@ TEST_P(RedrawExtent, WritesOnlyWhatTheKeyChanges) {
     std::string text = GetParam().initial;
     EditMode mode = EditMode::insert;
     ScribblingKeyboard keyboard(console, defaultRow, 10, 17, GetParam().keys);
-    EXPECT_THROW(editField(console, keyboard, text, 10, 17, 1, mode), EndOfScript);
+    EXPECT_THROW(editInLoop(console, keyboard, text, defaultRow, 10, 17, 1, mode), EndOfScript);
     std::string shown;
     for (int c = 10; c <= 17; ++c) shown += static_cast<char>(console.readChar(defaultRow, c));
     EXPECT_EQ(shown, GetParam().shown);
@@ -446,7 +470,7 @@ TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
     }
     run.console.locate(run.row, 1);
     RandomKeyboard keyboard(run, run.text, 5000);
-    EXPECT_THROW(editField(run.console, keyboard, run.text, run.first, run.last, 1, run.mode),
+    EXPECT_THROW(editInLoop(run.console, keyboard, run.text, run.row, run.first, run.last, 1, run.mode),
                  EndOfScript);
     EXPECT_EQ(run.strayCells(), 0);
 }

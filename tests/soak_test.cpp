@@ -18,6 +18,7 @@
 #include "app/main_menu.h"
 #include "core/trap.h"
 #include "platform/devices.h"
+#include "screens/help_texts.h"
 #include "screens/screens.h"
 #include "support/fixed_clock.h"
 #include "support/screen_text.h"
@@ -151,7 +152,7 @@ struct BrokenProgram : ::testing::Test {
     BrokenProgram() {
         console.setColour(palette::normalText);
         console.cls();
-        showFieldHelp(console, help::dielectricConstant, "Analyze Microstrip");
+        showTitleAndHelpBox(console, help::dielectricConstant, "Analyze Microstrip");
         showKeyLegend(console, 20);
         console.locate(7, 39);
         console.showCursor(true);

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_menu.h"
+#include "core/trap.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/devices.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         terminal->restore();
         std::fprintf(stderr, "korvat: stopped by an unexpected error: %s\n", e.what());
+        return 1;
+    } catch (const RuntimeFault& f) {
+        // A checked operation outside every trap: its number says which fault it was.
+        terminal->restore();
+        std::fprintf(stderr, "korvat: stopped by an unexpected error: fault %d\n", f.code);
         return 1;
     } catch (...) {
         terminal->restore();

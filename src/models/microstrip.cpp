@@ -186,7 +186,8 @@ MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
             {A.value(), R.value(), r.value(), D.value(), Za.value(), E0.value()}};
 }
 
-// Single-precision limits: the comparisons are made against their widened values.
+// Single-precision limits, as they have always been held: the comparisons are made against their
+// widened values (0.001f is 0.0010000000475, so an h or W of exactly 0.001 is thin).
 bool microstripTooThin(const MicrostripAnalysisInputs& in) {
     return in.t <= static_cast<double>(0.0001f) || in.h <= static_cast<double>(0.001f) ||
            in.W <= static_cast<double>(0.001f);

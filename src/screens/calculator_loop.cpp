@@ -1,5 +1,7 @@
 // The loop every calculator screen runs: draw the frame and the fields, then forever show the
 // results, report on F10, edit one field and recalculate.
+#include <optional>
+
 #include "platform/console.h"
 #include "report/report.h"
 #include "screens/calculator_run.h"
@@ -17,17 +19,19 @@ Outcome editOneField(Devices& devices, CalculatorRun& run, const Calculator& cal
     const Field& field = calculator.fields[static_cast<std::size_t>(index)];
     const int row = fieldRow(index);
 
-    showFieldHelp(console, field.help, calculator.title);
+    showTitleAndHelpBox(console, field.help, calculator.title);
     clearRow(console, row);
     console.locate(row, fieldColumn(field));
     console.print(field.label.substr(0, field.label.size() - 1));
-    std::string text = run.textToEdit(index);
-    EditMode mode = EditMode::insert;  // every visit to a field starts in insert mode
-    const auto [outcome, changed] = editField(console, devices.keyboard, text, editFirstColumn(field),
-                                              editLastColumn(field), 1, mode);
-    run.leaveField(index, std::move(text), changed);
+    // Every visit to a field starts in insert mode, the cursor on the field's first column.
+    FieldEditor editor(row, editFirstColumn(field), editLastColumn(field), run.textToEdit(index));
+    editor.draw(console);
+    std::optional<Outcome> outcome;
+    while (!(outcome = editor.handle(devices.keyboard.waitKey()))) editor.draw(console);
+    editor.leave(console);
+    run.leaveField(index, editor.text(), editor.changed());
     drawFieldRow(console, index, field, run.fieldLabel(index), run.fieldText(index));
-    return outcome;
+    return *outcome;
 }
 
 }  // namespace
@@ -38,7 +42,7 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
 
     console.setColour(palette::normalText);
     console.cls();
-    showFieldHelp(console, calculator.entryHelp, calculator.title);
+    showTitleAndHelpBox(console, calculator.entryHelp, calculator.title);
     CalculatorRun run(kind, values);
     for (int index = 0; index < calculatorFieldCount; ++index)
         drawFieldRow(console, index, calculator.fields[static_cast<std::size_t>(index)],

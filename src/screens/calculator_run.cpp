@@ -118,7 +118,7 @@ std::vector<std::string> CalculatorRun::reportImage() const {
     Console console;
     console.setColour(palette::normalText);
     console.cls();
-    showFieldHelp(console, help::none, calculator.title);
+    showTitleAndHelpBox(console, help::none, calculator.title);
     for (int index = 0; index < calculatorFieldCount; ++index)
         drawFieldRow(console, index, fieldOf(kind_, index), fieldLabel(index), fieldText(index));
     showResults(console, calculator.results, values_, results_);

@@ -16,7 +16,7 @@
 #include "core/units.h"
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
-#include "ui/screen_frame.h"
+#include "screens/help_texts.h"
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {
@@ -37,6 +37,8 @@ struct EntryRule {
     double threshold = 0.0;
 };
 
+// Single precision, as the limit has always been held: it lies at its widened value
+// 0.0010000000475, so a value of exactly 0.001 is below it.
 inline constexpr float singleThousandth = 0.001f;
 inline constexpr ExitRule zeroBecomesTiny{ExitRule::Kind::zero, 0.0, "0.000001"};
 inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow,
@@ -129,6 +131,8 @@ void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, co
 inline constexpr int baseColumn = 20;
 inline constexpr int baseRow = 6;
 inline constexpr int warningRows[] = {20, 21};
+// Single precision, as the conversion has always been made: the widened 2.5399999618530273 gives
+// the centimetre figures their last digits.
 inline constexpr float inchesToCentimetres = 2.54f;
 
 inline constexpr std::string_view lengthUnit = " inches";
@@ -191,6 +195,7 @@ constexpr ResultLine effectiveErLine(int row) {
             .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1};
 }
 constexpr ResultLine wavelengthLine(int row) {
+    // "Lamda": the program's own spelling on the screen.
     return {.row = row, .column = baseColumn, .label = "   Lamda = ",
             .quantity = ResultLine::Quantity::wavelength, .decimals = resultDecimals - 1,
             .unit = lengthUnit};
@@ -208,6 +213,7 @@ inline constexpr ResultLine designedWidthCentimetresLine{
     .row = 16, .column = baseColumn, .label = centimetreLabel,
     .quantity = ResultLine::Quantity::widthCentimetres, .unit = centimetreUnit};
 
+// "innaccurate": the program's own spelling on the screen.
 inline constexpr std::string_view inaccurateResults =
     "Results may be innaccurate due to the values chosen";
 // The design screens' one warning: no strip gives the wanted impedance; the figures become "?".

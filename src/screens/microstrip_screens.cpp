@@ -3,6 +3,8 @@
 
 namespace {
 
+// Single precision, as the width's limit has always been held: widened it is 0.000099999997, so a
+// width of exactly 0.0001 stays.
 constexpr ExitRule widthAtLeastTenThousandth{ExitRule::Kind::magnitudeBelow, 0.0001f, "1e-4"};
 constexpr ExitRule impedanceAtLeastThousandth{ExitRule::Kind::valueBelow, singleThousandth, ".001"};
 

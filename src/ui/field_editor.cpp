@@ -10,17 +10,13 @@ constexpr int insertFirstScanLine = 10;     // a thin cursor
 constexpr int overwriteFirstScanLine = 5;  // a tall one
 constexpr std::uint8_t firstTypedCharacter = 32;
 
-}  // namespace
-
+// The cursor of a mode: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
 void setCursorShape(Console& console, EditMode mode) {
     console.setCursorScanLines(mode == EditMode::insert ? insertFirstScanLine : overwriteFirstScanLine,
                                lastScanLine);
 }
 
-void toggleEditMode(Console& console, EditMode& mode) {
-    mode = mode == EditMode::insert ? EditMode::overwrite : EditMode::insert;
-    setCursorShape(console, mode);
-}
+}  // namespace
 
 FieldEditor::FieldEditor(int row, int firstColumn, int lastColumn, std::string text, int startOffset,
                          EditMode mode)
@@ -148,20 +144,3 @@ void FieldEditor::type(char c) {
 }
 
 int FieldEditor::endColumn() const { return std::max(first_, std::min(first_ + length(), last_)); }
-
-EditResult editField(Console& console, Keyboard& keyboard, std::string& text, int firstColumn,
-                     int lastColumn, int startOffset, EditMode& mode) {
-    FieldEditor editor(console.cursorRow(), firstColumn, lastColumn, text, startOffset, mode);
-    editor.draw(console);
-    text = editor.text();
-    for (;;) {
-        const std::optional<Outcome> left = editor.handle(keyboard.waitKey());
-        text = editor.text();
-        mode = editor.mode();
-        if (left) {
-            editor.leave(console);
-            return {*left, editor.changed()};
-        }
-        editor.draw(console);
-    }
-}

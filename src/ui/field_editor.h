@@ -17,16 +17,14 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard.h"  // Key
 
 // How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10. None until a key leaves.
 enum class Outcome { None, Enter, Esc, Up, Down, F9, F10 };
 
 // Typed characters go in before the cursor (insert) or over the character under it (overwrite).
+// The cursor shows which: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
 enum class EditMode { insert, overwrite };
-
-// The cursor of a mode: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).
-void setCursorShape(Console& console, EditMode mode);
 
 // One edit of a field in the columns firstColumn..lastColumn of `row` (cut to the console).
 // The text is cut to the field's width. The cursor starts at position startOffset of the field
@@ -76,17 +74,3 @@ private:
     bool touched_ = false;  // the user has moved in or edited the field
     bool changed_ = false;  // a character was typed or deleted; moving the cursor is no change
 };
-
-// Ins: the other mode, with its cursor shape. Position and visibility stay.
-void toggleEditMode(Console& console, EditMode& mode);
-
-struct EditResult {
-    Outcome outcome;
-    bool changed;  // a character was typed or deleted
-};
-
-// A whole edit on the cursor's row, the keys read from `keyboard` until a leaving key: the text
-// and the mode as left, the leaving key's outcome and whether the user changed the text. A text
-// left as it was may still differ from the one passed in, which is cut to the field's width.
-EditResult editField(Console& console, Keyboard& keyboard, std::string& text, int firstColumn,
-                     int lastColumn, int startOffset, EditMode& mode);
