@@ -1,5 +1,5 @@
-// KORVAT: the command line, then the console model shown on the real terminal and the main
-// menu until Q or Esc.
+// KORVAT: the command line (a subcommand runs a calculator without a terminal), then the
+// console model shown on the real terminal and the main menu until Q or Esc.
 
 #include <clocale>
 #include <cstdio>
@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
     // Answered before the terminal is touched, so that they work without one.
-    if (const auto status = answerCommandLine(argc, argv, stdout, stderr)) return *status;
+    if (const auto status = answerCommandLine(argc, argv, stdin, stdout, stderr)) return *status;
 
     // The wide-character curses draws code page 437 through the locale's character set.
     std::setlocale(LC_ALL, "");

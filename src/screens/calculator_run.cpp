@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/trap.h"
+#include "core/units.h"
 #include "platform/console.h"
 #include "report/report.h"
 #include "screens/calculator_table.h"
@@ -101,7 +102,8 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed,
         shown_[at] = textBeforeEdit;
         return;
     }
-    text = applyExitRule(field, std::move(text), textBeforeEdit);
+    // A length or frequency typed with a unit (1.6mm, 10GHz) is first put in the field's unit.
+    text = applyExitRule(field, withUnitConverted(text, field.unit), textBeforeEdit);
     roundForDisplay(text, field.decimals);
     shown_[at] = text;
     step([&] { values_.*field.value = textToNumber(text); });

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/shared_values.h"
+#include "core/units.h"
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
 #include "screens/help_texts.h"
@@ -53,6 +54,7 @@ struct Field {
     std::string_view help = {};
     EntryRule entryRule = {};
     ExitRule exitRule = {};
+    UnitKind unit = UnitKind::plain;  // a number typed with a unit of this kind is converted
 };
 
 // One line of the results block: its label and the text of one quantity, from `column` to the
@@ -143,13 +145,15 @@ inline constexpr Field frequencyField{.value = &DesignValues::frequency,
                                       .label = " Operating Freq (MHz) = ",
                                       .columnOffset = -5,
                                       .help = help::frequency,
-                                      .exitRule = zeroBecomesTiny};
+                                      .exitRule = zeroBecomesTiny,
+                                      .unit = UnitKind::frequency};
 constexpr Field conductorField(std::string_view help) {
     return {.value = &DesignValues::conductorThickness,
             .label = " Conductor Thickness = ",
             .columnOffset = -4,
             .help = help,
-            .exitRule = zeroBecomesTiny};
+            .exitRule = zeroBecomesTiny,
+            .unit = UnitKind::conductorThickness};
 }
 constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help,
                                 EntryRule entryRule, ExitRule exitRule) {
@@ -160,13 +164,15 @@ constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view 
             .decimals = inputDecimals + 1,
             .help = help,
             .entryRule = entryRule,
-            .exitRule = exitRule};
+            .exitRule = exitRule,
+            .unit = UnitKind::length};
 }
 
 // The first field: the strip width of an analysis, the wanted impedance of a design.
 constexpr Field widthField(std::string_view help, ExitRule exitRule) {
     return {.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
-            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule};
+            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
+            .unit = UnitKind::length};
 }
 constexpr Field impedanceField(ExitRule exitRule) {
     return {.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
