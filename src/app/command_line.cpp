@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/version.h"
+#include "core/printable.h"
 #include "cli/command.h"
 #include "cli/options.h"
 
@@ -64,23 +65,6 @@ std::string subcommandLines() {
         lines += name + std::string(subcommand.summary) + "\n";
     }
     return lines;
-}
-
-// The argument as it may be shown on a terminal: control characters would act on it.
-std::string printable(std::string_view argument) {
-    std::string shown;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
 }
 
 }  // namespace

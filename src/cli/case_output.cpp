@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "core/number_text.h"
+#include "core/printable.h"
 
 namespace {
 
@@ -289,19 +290,7 @@ std::array<DerivedFigure, derivedFigureCount> derivedFigures(const CaseResult& r
 }
 
 void writeMessage(std::FILE* err, std::string_view message) {
-    std::string line = "korvat: ";
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            line += "\\x";
-            line += hex[byte >> 4];
-            line += hex[byte & 0xf];
-        } else {
-            line += c;
-        }
-    }
-    line += '\n';
+    const std::string line = "korvat: " + printable(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
 }
 

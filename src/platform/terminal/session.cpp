@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "core/printable.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/unavailable.h"
@@ -61,23 +62,6 @@ std::vector<KeyString> terminfoKeys() {
 
 constexpr int neededRows = consoleRows;
 constexpr int neededColumns = consoleColumns;
-
-// A name as it may be shown on a terminal: control characters would act on it.
-std::string printable(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 // The reason a call failed, for the one line on standard error, when errno says more than
 // the step that failed: too many open files, above all.
