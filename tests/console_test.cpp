@@ -82,38 +82,6 @@ TEST(Console, WritingColumnEightyThenALineEndGoesDownOneRow) {
     EXPECT_EQ(c.cursorColumn(), 1);
 }
 
-struct ZoneCase {
-    int from;
-    int toRow;
-    int toColumn;
-};
-
-class ConsoleZone : public ::testing::TestWithParam<ZoneCase> {};
-
-TEST_P(ConsoleZone, NextZoneAdvancesToFourteenColumnStops) {
-    const ZoneCase& k = GetParam();
-    Console c;
-    c.locate(6, k.from);
-    c.nextZone();
-    EXPECT_EQ(c.cursorRow(), k.toRow);
-    EXPECT_EQ(c.cursorColumn(), k.toColumn);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ConsoleZone,
-                         ::testing::Values(ZoneCase{1, 6, 15}, ZoneCase{14, 6, 15},
-                                           ZoneCase{15, 6, 29}, ZoneCase{42, 6, 43},
-                                           ZoneCase{56, 6, 57}, ZoneCase{57, 7, 1},
-                                           ZoneCase{70, 7, 1}, ZoneCase{79, 7, 1}));
-
-TEST(Console, NextZoneWritesBlanksInTheCurrentColours) {
-    Console c;
-    c.setColour(palette::normalText);
-    c.locate(6, 40);
-    c.nextZone();
-    EXPECT_EQ(c.cell(6, 42).bg, 1);
-    EXPECT_EQ(c.cell(6, 43).bg, 0);
-}
-
 TEST(Console, SecondPageKeepsTheFirstUnchanged) {
     Console c;
     c.setColour(palette::normalText);

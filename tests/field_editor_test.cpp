@@ -4,51 +4,49 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/key_script.h"
+#include "support/scripted_keyboard.h"
 
-// Key scripts as text: characters are typed, names in braces are keys, e.g. "{End}{Left}9{Enter}".
-std::vector<Key> keysOf(std::string_view script) {
-    static const std::map<std::string, Key> named = {
-        {"Home", Key::extended(scan::home)},   {"End", Key::extended(scan::end)},
-        {"Left", Key::extended(scan::left)},   {"Right", Key::extended(scan::right)},
-        {"Up", Key::extended(scan::up)},       {"Down", Key::extended(scan::down)},
-        {"Ins", Key::extended(scan::ins)},     {"Del", Key::extended(scan::del)},
-        {"F1", Key::extended(scan::f1)},       {"F2", Key::extended(scan::f2)},
-        {"F9", Key::extended(scan::f9)},       {"F10", Key::extended(scan::f10)},
-        {"F12", Key::extended(scan::f12)},     {"PgUp", Key::extended(scan::pageUp)},
-        {"PgDn", Key::extended(scan::pageDown)}, {"Ext0", Key::extended(0)},
-        {"BS", Key::character(keyBackspace)},  {"Tab", Key::character(keyTab)},
-        {"Enter", Key::character(keyEnter)},   {"Esc", Key::character(keyEsc)},
-        {"^A", Key::character(1)},             {"^Z", Key::character(26)},
-        {"LF", Key::character(10)},
-    };
-    std::vector<Key> keys;
-    for (std::size_t i = 0; i < script.size(); ++i) {
-        if (script[i] == '{') {
-            const std::size_t close = script.find('}', i);
-            keys.push_back(named.at(std::string(script.substr(i + 1, close - i - 1))));
-            i = close;
-        } else {
-            keys.push_back(Key::character(static_cast<std::uint8_t>(script[i])));
-        }
-    }
-    return keys;
-}
+namespace {
 
 constexpr char backdrop = '#';
 constexpr int defaultRow = 5;
+
+struct EditResult {
+    Outcome outcome;
+    bool changed;
+};
+
+// The caller's loop, as a calculator runs it: draw, hand over each key and draw what it changed,
+// leave. `text` and `mode` follow the editor key by key, so a run whose keys run out shows them.
+EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, int row, int first,
+                      int last, int startOffset, EditMode& mode) {
+    FieldEditor editor(row, first, last, text, startOffset, mode);
+    editor.draw(console);
+    text = editor.text();
+    for (;;) {
+        const std::optional<Outcome> left = editor.handle(keyboard.waitKey());
+        text = editor.text();
+        mode = editor.mode();
+        if (left) {
+            editor.leave(console);
+            return {*left, editor.changed()};
+        }
+        editor.draw(console);
+    }
+}
 
 // The editor run on a console whose every cell holds '#', so a stray write shows anywhere.
 struct EditRun {
     Console console;
     std::string text;
-    Outcome outcome = Outcome::None;
+    Outcome outcome = Outcome::none;
     EditMode mode = EditMode::insert;
     bool keysRanOut = false;
     bool changed = false;
@@ -65,7 +63,7 @@ struct EditRun {
         ScriptedKeyboard keyboard;
         for (Key k : keysOf(script)) keyboard.push(k);
         try {
-            const EditResult left = editField(console, keyboard, text, first, last, startOffset, mode);
+            const EditResult left = editInLoop(console, keyboard, text, row, first, last, startOffset, mode);
             outcome = left.outcome;
             changed = left.changed;
         } catch (const EndOfScript&) {
@@ -145,7 +143,7 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_TRUE(run.console.cursorVisible());
     EXPECT_EQ(run.fieldCells(), c.shown);
     EXPECT_EQ(run.strayCells(), 0);
-    EXPECT_EQ(run.outcome, Outcome::None);
+    EXPECT_EQ(run.outcome, Outcome::none);
 }
 
 // Field in columns 10-17 (8 wide), insert mode on entry.
@@ -197,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, EditMode::insert,
                  "1345    "},
         EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, EditMode::insert, "        "},
-        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{Ext0}{^A}{^Z}{LF}",
+        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{X:0}{^A}{^Z}{^J}",
                  "0.1", 10, EditMode::insert, "0.1     "},
         EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, EditMode::insert,
                  "7       "},
@@ -213,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ModeCase {
     EditMode before;
-    EditMode toggledOnce;  // toggleEditMode
+    EditMode toggledOnce;  // by Ins
     int firstScanLine;     // of the toggled mode
-    int entryScanLine;     // editField keeps the mode and gives the cursor its shape
+    int entryScanLine;     // the editor starts in the mode given and gives the cursor its shape
 };
 
 std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
@@ -226,17 +224,16 @@ class EditModes : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(EditModes, InsTogglesAndTheEditorSetsTheShape) {
     const ModeCase& c = GetParam();
-    Console console;
-    console.locate(7, 33);
-    console.showCursor(false);
-    EditMode mode = c.before;
-    toggleEditMode(console, mode);
-    EXPECT_EQ(mode, c.toggledOnce);
-    EXPECT_EQ(console.cursorFirstScanLine(), c.firstScanLine);
-    EXPECT_EQ(console.cursorLastScanLine(), 12);
-    EXPECT_EQ(console.cursorRow(), 7);
-    EXPECT_EQ(console.cursorColumn(), 33);
-    EXPECT_FALSE(console.cursorVisible());
+    EditRun toggled;
+    toggled.mode = c.before;
+    toggled.text = "12";
+    toggled.run("{End}{Ins}");
+    EXPECT_EQ(toggled.mode, c.toggledOnce);
+    EXPECT_EQ(toggled.console.cursorFirstScanLine(), c.firstScanLine);
+    EXPECT_EQ(toggled.console.cursorLastScanLine(), 12);
+    EXPECT_EQ(toggled.console.cursorRow(), defaultRow);
+    EXPECT_EQ(toggled.console.cursorColumn(), 12);  // where End left it
+    EXPECT_TRUE(toggled.console.cursorVisible());
 
     EditRun run;
     run.mode = c.before;
@@ -275,12 +272,12 @@ TEST_P(LeavingKeys, KeepTheTextAndParkAndHideTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
-                         testing::Values(LeaveCase{"{Enter}", Outcome::Enter},
-                                         LeaveCase{"{Esc}", Outcome::Esc},
-                                         LeaveCase{"{Up}", Outcome::Up},
-                                         LeaveCase{"{Down}", Outcome::Down},
-                                         LeaveCase{"{F9}", Outcome::F9},
-                                         LeaveCase{"{F10}", Outcome::F10}));
+                         testing::Values(LeaveCase{"{Enter}", Outcome::enter},
+                                         LeaveCase{"{Esc}", Outcome::esc},
+                                         LeaveCase{"{Up}", Outcome::up},
+                                         LeaveCase{"{Down}", Outcome::down},
+                                         LeaveCase{"{F9}", Outcome::f9},
+                                         LeaveCase{"{F10}", Outcome::f10}));
 
 // Whether the user changed the text: only a typed character or a deleted one counts, never a
 // cursor movement, a mode switch or a key that does nothing.
@@ -334,7 +331,7 @@ TEST(FieldEditor, OnRowTwentyFiveTheCursorStaysAndNothingScrolls) {
     run.row = 25;
     run.text = "0.1";
     run.run("{End}{F9}");
-    EXPECT_EQ(run.outcome, Outcome::F9);
+    EXPECT_EQ(run.outcome, Outcome::f9);
     EXPECT_EQ(run.console.cursorRow(), 25);
     EXPECT_EQ(run.console.cursorColumn(), 13);
     EXPECT_FALSE(run.console.cursorVisible());
@@ -402,7 +399,7 @@ TEST_P(RedrawExtent, WritesOnlyWhatTheKeyChanges) {
     std::string text = GetParam().initial;
     EditMode mode = EditMode::insert;
     ScribblingKeyboard keyboard(console, defaultRow, 10, 17, GetParam().keys);
-    EXPECT_THROW(editField(console, keyboard, text, 10, 17, 1, mode), EndOfScript);
+    EXPECT_THROW(editInLoop(console, keyboard, text, defaultRow, 10, 17, 1, mode), EndOfScript);
     std::string shown;
     for (int c = 10; c <= 17; ++c) shown += static_cast<char>(console.readChar(defaultRow, c));
     EXPECT_EQ(shown, GetParam().shown);
@@ -473,7 +470,7 @@ TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
     }
     run.console.locate(run.row, 1);
     RandomKeyboard keyboard(run, run.text, 5000);
-    EXPECT_THROW(editField(run.console, keyboard, run.text, run.first, run.last, 1, run.mode),
+    EXPECT_THROW(editInLoop(run.console, keyboard, run.text, run.row, run.first, run.last, 1, run.mode),
                  EndOfScript);
     EXPECT_EQ(run.strayCells(), 0);
 }

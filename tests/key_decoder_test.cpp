@@ -167,6 +167,18 @@ const std::vector<KeyCase>& commonForms() {
         {"\033Ox", chr('8')}, {"\033Oy", chr('9')}, {"\033On", chr('.')}, {"\033Ok", chr('+')},
         {"\033Om", chr('-')}, {"\033Oj", chr('*')}, {"\033Oo", chr('/')}, {"\033OX", chr('=')},
         {"\033OM", chr(keyEnter)},
+        // The key form of the kitty and fixterms keyboard protocols: ESC [ code u.
+        {"\033[27u", chr(keyEsc)},       {"\033[13u", chr(keyEnter)},
+        {"\033[9u", chr(keyTab)},        {"\033[127u", chr(keyBackspace)},
+        {"\033[97u", chr('a')},          {"\033[49;1u", chr('1')},
+        {"\033[233u", Key::character(130)},  // é
+        {"\033[97;1:2u", chr('a')},      // held down, repeating
+        {"\033[97:65;2u", chr('A')},     // Shift with the shifted key
+        {"\033[97;1:3u", std::nullopt},  // released
+        {"\033[97;5u", std::nullopt},    // Ctrl-a
+        {"\033[97;2u", std::nullopt},    // Shift without the shifted key
+        {"\033[57399u", std::nullopt},   // kitty's keypad 0, a key without a character
+        {"\033[0u", std::nullopt},
         // Keys with modifiers, and everything else that is well formed: read whole, no key.
         {"\033[1;5D", std::nullopt},      // Ctrl-Left
         {"\033[1;2R", std::nullopt},      // Shift-F3 (also a cursor position report)
@@ -312,6 +324,33 @@ TEST(KeyDecoder, BrokenSequencesGiveUpTheBytesThatCannotBelong) {
     const KeyDecoder decoder;
     for (const CutCase& c : cases) {
         const DecodedInput got = decoder.decode(c.bytes, false);
+        EXPECT_EQ(got.length, c.expected.length) << shown(c.bytes);
+        EXPECT_EQ(got.key, c.expected.key) << shown(c.bytes);
+    }
+}
+
+TEST(KeyDecoder, TheEightBitCsiIsReadAsEscBracket) {
+    struct EightBitCase {
+        bool utf8;
+        std::string bytes;
+        bool gapFollows;
+        DecodedInput expected;
+    };
+    const EightBitCase cases[] = {
+        {true, "\xc2\x9b" "A", false, {3, ext(scan::up)}},
+        {true, "\xc2\x9b" "21~", false, {5, ext(scan::f10)}},
+        {true, "\xc2\x9b" "1;5D", false, {6, std::nullopt}},  // Ctrl-Left: no letter typed
+        {true, "\xc2\x9b" "27u", false, {5, chr(keyEsc)}},
+        {true, "\xc2\x9b" "2", false, {0, std::nullopt}},     // waits for the rest
+        {true, "\xc2\x9b", false, {0, std::nullopt}},
+        {true, "\xc2\x9b" "2", true, {3, std::nullopt}},      // cut off by the gap: dropped
+        {true, "\xc2", false, {0, std::nullopt}},
+        {false, "\x9b" "D", false, {2, ext(scan::left)}},
+        {false, "\x9b" "3~", false, {3, ext(scan::del)}},
+    };
+    for (const EightBitCase& c : cases) {
+        const KeyDecoder decoder({}, c.utf8);
+        const DecodedInput got = decoder.decode(c.bytes, c.gapFollows);
         EXPECT_EQ(got.length, c.expected.length) << shown(c.bytes);
         EXPECT_EQ(got.key, c.expected.key) << shown(c.bytes);
     }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/title_panel.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 

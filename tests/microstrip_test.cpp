@@ -32,15 +32,16 @@ struct Synthesis {
     double W = -99;
     double effectiveEr = -99;
     double wavelength = -99;
-    std::int16_t warningCode = -99;
+    MicrostripVerdict verdict = MicrostripVerdict::sound;
     int fault = 0;
     SynthesisTrace trace;
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
     const MicrostripSynthesis r =
-        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, -99, -99});
-    return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.warningCode, r.fault,
+        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                            {-99, -99, -99, MicrostripVerdict::doubtful});
+    return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.verdict, r.fault,
             r.trace};
 }
 
@@ -269,7 +270,7 @@ TEST_F(MicrostripTest, SynthesisStartUpBoard) {
     expectRelative(s.trace.Za, 94.32847261858421, "Za");
     expectRelative(s.effectiveEr, 3.5591443006960395, "effective Er");
     expectRelative(s.wavelength, 6260.582127899144, "wavelength");
-    EXPECT_EQ(s.warningCode, 0);
+    EXPECT_EQ(s.verdict, MicrostripVerdict::sound);
     EXPECT_EQ(s.fault, 0);
 }
 
@@ -289,7 +290,7 @@ TEST_F(MicrostripTest, SynthesisWidthsOnTheStartUpBoard) {
         const std::string at = "Z0 " + std::to_string(c.z0);
         const Synthesis s = design(1, c.z0, startH, startT, startEr);
         expectDecimals(s.W, c.W, 6, at);
-        EXPECT_EQ(s.warningCode, 0) << at;
+        EXPECT_EQ(s.verdict, MicrostripVerdict::sound) << at;
         if (c.analysedZ0 != 0) {
             const Analysis a = analyse(1, startH, startT, s.W, startEr);
             expectDecimals(a.z0, c.analysedZ0, c.analysedDecimals, at + " analysed");
@@ -317,7 +318,7 @@ TEST_F(MicrostripTest, SynthesisThickStripWarns) {
     expectRelative(s.W, 0.002514510996241448, "W");
     expectDecimals(s.trace.E0, 5.5957, 4, "E0");
     expectRelative(s.effectiveEr, 5.595672317982196, "effective Er above Er");
-    EXPECT_EQ(s.warningCode, 101);
+    EXPECT_EQ(s.verdict, MicrostripVerdict::doubtful);
 }
 
 TEST_F(MicrostripTest, SynthesisWarnsAsSoonAsEffectiveErPassesEr) {
@@ -332,7 +333,7 @@ TEST_F(MicrostripTest, SynthesisWarnsAsSoonAsEffectiveErPassesEr) {
         EXPECT_GT(s.trace.Za, 0) << at;  // the strip itself is sound
         EXPECT_EQ(s.effectiveEr > startEr, c.above) << at;
         EXPECT_NEAR(s.effectiveEr, startEr, 3e-7) << at;
-        EXPECT_EQ(s.warningCode, c.above ? 101 : 0) << at;
+        EXPECT_EQ(s.verdict, c.above ? MicrostripVerdict::doubtful : MicrostripVerdict::sound) << at;
     }
 }
 
@@ -343,17 +344,17 @@ TEST_F(MicrostripTest, SynthesisNegativeWidthFailsInAir) {
     expectDecimals(s.W, -0.002038, 6, "W");
     EXPECT_EQ(s.trace.Za, -1);
     EXPECT_DOUBLE_EQ(s.trace.E0, 1.0 / (80.0 * 80.0));
-    EXPECT_EQ(s.warningCode, 101);
+    EXPECT_EQ(s.verdict, MicrostripVerdict::doubtful);
     EXPECT_TRUE(allFinite({s.effectiveEr, s.wavelength}));
 }
 
 TEST_F(MicrostripTest, SynthesisResetsTheWarning) {
     const MicrostripSynthesis thick =
         microstripSynthesis({.f = 1, .z0 = 50, .h = startH, .t = 0.05, .er = startEr}, {});
-    ASSERT_EQ(thick.outputs.warningCode, 101);
+    ASSERT_EQ(thick.outputs.verdict, MicrostripVerdict::doubtful);
     const MicrostripSynthesis next =
         microstripSynthesis({.f = 1, .z0 = 50, .h = startH, .t = startT, .er = startEr}, thick.outputs);
-    EXPECT_EQ(next.outputs.warningCode, 0);
+    EXPECT_EQ(next.outputs.verdict, MicrostripVerdict::sound);
 }
 
 // Wanted impedances the screen allows but the formula cannot take: the call returns, results stay
@@ -382,7 +383,7 @@ TEST_F(MicrostripTest, SynthesisOverflowDeliversOnlyTheNegativeCorrection) {
     EXPECT_EQ(s.trace.R, 0);
     EXPECT_DOUBLE_EQ(s.W, -startH * s.trace.D);
     EXPECT_LT(s.W, 0);
-    EXPECT_EQ(s.warningCode, 101);
+    EXPECT_EQ(s.verdict, MicrostripVerdict::doubtful);
 }
 
 TEST_F(MicrostripTest, SynthesisThickStripCorrectionFaultLeavesDAtZero) {
@@ -390,6 +391,42 @@ TEST_F(MicrostripTest, SynthesisThickStripCorrectionFaultLeavesDAtZero) {
     const Synthesis s = design(1, 50, startH, 0.7, startEr);
     EXPECT_EQ(s.trace.D, 0);
     expectRelative(s.W, startH * s.trace.A * s.trace.R, "W");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MicrostripJudgement, ThinDimensionsAtTheirSinglePrecisionLimits) {
+    struct Case {
+        const char* what;
+        double h, t, W;
+        bool thin;
+    };
+    const double widenedThousandth = static_cast<double>(0.001f);  // 0.0010000000475
+    const Case cases[] = {
+        {"start-up line", 0.0625, 0.001, 0.1, false},
+        {"t at 0.0001", 0.0625, static_cast<double>(0.0001f), 0.1, true},
+        {"t just above", 0.0625, std::nextafter(static_cast<double>(0.0001f), 1.0), 0.1, false},
+        {"h 0.001 lies below the widened limit", 0.001, 0.001, 0.1, true},
+        {"h at the widened limit", widenedThousandth, 0.001, 0.1, true},
+        {"h just above", std::nextafter(widenedThousandth, 1.0), 0.001, 0.1, false},
+        {"W at the widened limit", 0.0625, 0.001, widenedThousandth, true},
+        {"W just above", 0.0625, 0.001, std::nextafter(widenedThousandth, 1.0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(microstripTooThin({.f = 1, .h = c.h, .t = c.t, .W = c.W, .er = 4.8}), c.thin) << c.what;
+}
+
+TEST(MicrostripJudgement, WidthCheckAndTheDesignShown) {
+    EXPECT_DOUBLE_EQ(microstripWidthCheck(0.0625, 0.1, 0), 2.25);
+    EXPECT_EQ(microstripWidthCheck(0.0625, 0, 7), 7);  // the division fails: the check stays
+    EXPECT_EQ(microstripWidthCheck(0.0625, 1e-320, 7), 7);  // an overflow too
+    EXPECT_TRUE(microstripDesignShown(MicrostripVerdict::sound, 70));
+    EXPECT_FALSE(microstripDesignShown(MicrostripVerdict::sound, std::nextafter(70.0, 71.0)));
+    EXPECT_TRUE(microstripDesignShown(MicrostripVerdict::sound, 0));
+    EXPECT_FALSE(microstripDesignShown(MicrostripVerdict::sound, -0.5));
+    EXPECT_FALSE(microstripDesignShown(MicrostripVerdict::doubtful, 2.25));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "deadline.h"
 #include "support/file_bytes.h"
 
 // Found by the tests' messages next to the status type.
@@ -81,6 +83,7 @@ TEST_F(PrintFileTest, AFifoThatNobodyReadsFailsAtOnce) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     PrintFile file(directory);
     // An open that waited for a reader would never return here.
+    const Deadline deadline(5, "opening a FIFO that nobody reads");
     EXPECT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::cannotOpen);
     EXPECT_FALSE(file.isOpen());
     EXPECT_TRUE(fs::is_fifo(path));
@@ -91,6 +94,7 @@ TEST_F(PrintFileTest, AFifoThatIsReadGetsEveryByteEvenWhenItFillsUp) {
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     PrintFile file(directory);
+    const Deadline deadline(10, "writing a FIFO that is read");
     ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
     ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
     std::string received;
@@ -111,6 +115,7 @@ TEST_F(PrintFileTest, AFifoWhoseReaderLeftIsAWriteFailureNotTheEndOfTheProgram) 
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     PrintFile file(directory);
+    const Deadline deadline(5, "writing a FIFO whose reader left");
     ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
     ::close(reader);
     EXPECT_EQ(file.append("nobody hears this\r\n"), PrintFileStatus::writeFailed);
@@ -142,6 +147,98 @@ TEST_F(PrintFileTest, AnOpenAfterAFailureWritesAgain) {
     EXPECT_EQ(file.append("written\r\n"), PrintFileStatus::ok);
     file.close();
     EXPECT_EQ(fileBytes(path), "written\r\n");
+}
+
+// ---------------------------------------------------------------- other programs on one file
+
+TEST_F(PrintFileTest, ALockThatIsNeverFreedIsAFailedAppendThatLeavesTheFileAlone) {
+    writeBefore("kept\r\n");
+    const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    PrintFile file(directory);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    {
+        const Deadline deadline(10, "appending while another program holds the lock");
+        EXPECT_EQ(file.append("waits\r\n"), PrintFileStatus::writeFailed);
+    }
+    EXPECT_EQ(fileBytes(path), "kept\r\n");
+    ::close(other);
+    ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+    EXPECT_EQ(file.append("one\r\n"), PrintFileStatus::ok);
+    file.close();
+    EXPECT_EQ(fileBytes(path), "kept\r\none\r\n");
+}
+
+// A block of one program's report: its tag and number, then lines of a length that varies,
+// so that a write under a size limit breaks off at every kind of place.
+std::string blockOf(char tag, int number) {
+    std::string block = std::string(1, tag) + std::to_string(number) + "\r\n";
+    for (int line = 0; line < 3 + number % 7; ++line) block += std::string(10 + line * 9, tag) + "\r\n";
+    return block + "=\r\n";
+}
+
+// Runs `appends` reports of one program in a child: open, append one block, close, as F10
+// does, with the file size limited to `limit` bytes when it is not 0. Starts when `go` is
+// closed by the parent; exits with 0.
+pid_t startAppending(const fs::path& directory, char tag, int appends, rlim_t limit,
+                     const int (&go)[2]) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::close(go[1]);
+    if (limit != 0) {
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    }
+    char ignored;
+    if (::read(go[0], &ignored, 1) < 0) ::_exit(2);
+    PrintFile file(directory);
+    for (int i = 0; i < appends; ++i) {
+        if (file.openForAppend("korvat.prn") == PrintFileStatus::ok) (void)file.append(blockOf(tag, i));
+        file.close();
+    }
+    ::_exit(0);
+}
+
+TEST_F(PrintFileTest, TwoProgramsAppendingAtOnceLoseNothingWhenOneOfThemFails) {
+    // One program's reports fail once the file passes its size limit, often halfway through a
+    // block; taking each one back must not touch the other's reports written in the meantime.
+    const Deadline deadline(60, "two programs appending to one file");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    constexpr int appends = 1000;
+    const pid_t limited = startAppending(directory, 'a', appends, 6000, go);
+    const pid_t free = startAppending(directory, 'b', appends, 0, go);
+    ::close(go[0]);
+    ::close(go[1]);  // both start now
+    for (pid_t child : {limited, free}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+
+    // The file is whole blocks only, and every block of the program without a limit is there,
+    // in order.
+    const std::string bytes = fileBytes(path);
+    std::size_t at = 0;
+    int nextFree = 0;
+    while (at < bytes.size()) {
+        const char tag = bytes[at];
+        ASSERT_TRUE(tag == 'a' || tag == 'b') << "a block cut or mixed at byte " << at;
+        const std::size_t numberEnd = bytes.find("\r\n", at);
+        ASSERT_NE(numberEnd, std::string::npos);
+        const int number = std::stoi(bytes.substr(at + 1, numberEnd - at - 1));
+        const std::string block = blockOf(tag, number);
+        ASSERT_EQ(bytes.substr(at, block.size()), block) << "a block cut or mixed at byte " << at;
+        if (tag == 'b') {
+            ASSERT_EQ(number, nextFree) << "reports lost before this one";
+            ++nextFree;
+        }
+        at += block.size();
+    }
+    EXPECT_EQ(nextFree, appends);
 }
 
 // ---------------------------------------------------------------- a write that fails midway

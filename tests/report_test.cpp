@@ -1,5 +1,6 @@
 #include "report/report.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
+#include "screens/results_view.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include <sys/stat.h>
 
 #include "core/trap.h"
+#include "deadline.h"
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +116,6 @@ TEST_F(Report, FirstReportCreatesTheFileWithOneExactBlock) {
               "\r\n"
               "==============================================\r\n"
               "\r\n");
-    EXPECT_EQ(trappedError, 0);
     EXPECT_FALSE(printFile.isOpen());
 }
 
@@ -221,14 +224,6 @@ TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
     expectCalculatorScreenBack(before, 6, 40);
 }
 
-TEST_F(Report, AnErrorLeftFromEarlierDoesNotCount) {
-    trappedError = fault::overflow;
-    report(18);
-    EXPECT_EQ(trappedError, 0);
-    EXPECT_EQ(console.cellOf(1, 9, 18).bg, 2);
-    EXPECT_EQ(fileBytes(printPath()).substr(0, heading.size()), heading);
-}
-
 struct NoticeNameCase {
     std::string fileName;
     std::string shown;
@@ -278,7 +273,6 @@ TEST_F(Report, ADirectoryInThePlaceOfTheFileGivesTheErrorNotice) {
     const Page before = console.visiblePage();
     report(18);
     expectErrorNoticeShown();
-    EXPECT_EQ(trappedError, fault::pathAccess);
     EXPECT_TRUE(fs::is_directory(printPath()));
     EXPECT_EQ(std::distance(fs::directory_iterator(printPath()), fs::directory_iterator()), 1);
     EXPECT_EQ(fileBytes(printPath() / "inside"), "kept");
@@ -300,7 +294,6 @@ TEST_F(Report, AFullDiskGivesTheErrorNoticeAndLeavesTheFileAlone) {
     const Page before = console.visiblePage();
     report(19);
     expectErrorNoticeShown();
-    EXPECT_EQ(trappedError, fault::diskFull);
     EXPECT_TRUE(fs::is_symlink(printPath()));
     EXPECT_EQ(fs::read_symlink(printPath()), "/dev/full");
     expectCalculatorScreenBack(before, 6, 40);
@@ -328,8 +321,7 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 
         EXPECT_EQ(fileBytes(printPath()), earlier);
         expectErrorNoticeShown();
-        EXPECT_EQ(trappedError, fault::diskFull);
-        EXPECT_FALSE(printFile.isOpen());
+            EXPECT_FALSE(printFile.isOpen());
         EXPECT_EQ(keyboard.remaining(), 0u);
     }
 }
@@ -337,9 +329,11 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
     ASSERT_EQ(::mkfifo(printPath().c_str(), 0600), 0);
     const Page before = console.visiblePage();
-    report(19);
+    {
+        const Deadline deadline(5, "a report to a FIFO that nobody reads");
+        report(19);
+    }
     expectErrorNoticeShown();
-    EXPECT_EQ(trappedError, fault::pathAccess);
     EXPECT_TRUE(fs::is_fifo(printPath()));
     expectCalculatorScreenBack(before, 6, 40);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "screens/help_texts.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -32,7 +33,7 @@ class HelpTexts : public testing::TestWithParam<HelpCase> {};
 TEST_P(HelpTexts, SitInTheBoxAtTheirColumn) {
     const HelpCase& h = GetParam();
     Console c = calculatorConsole();
-    showFieldHelp(c, h.help, "Analyze Microstrip");
+    showTitleAndHelpBox(c, h.help, "Analyze Microstrip");
     std::string middle = emptyMiddle;
     middle.replace(static_cast<std::size_t>(h.column - 1), h.text.size(), h.text);
     EXPECT_EQ(rowText(c, 3), middle);
@@ -61,14 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FieldHelp, TextOneHoldsCodePageByte247) {
     Console c = calculatorConsole();
-    showFieldHelp(c, help::dielectricConstant, "Analyze Microstrip");
+    showTitleAndHelpBox(c, help::dielectricConstant, "Analyze Microstrip");
     EXPECT_EQ(c.readChar(3, 57), 247);
     EXPECT_EQ(c.readChar(3, 62), ')');
 }
 
 TEST(FieldHelp, LongTextsFillTheBoxBetweenItsAsterisks) {
     Console c = calculatorConsole();
-    showFieldHelp(c, help::microstripDielectric, "Analyze Microstrip");
+    showTitleAndHelpBox(c, help::microstripDielectric, "Analyze Microstrip");
     EXPECT_EQ(c.readChar(3, 2), '*');
     EXPECT_EQ(c.readChar(3, 3), 'T');
     EXPECT_EQ(c.readChar(3, 77), ')');
@@ -78,7 +79,7 @@ TEST(FieldHelp, LongTextsFillTheBoxBetweenItsAsterisks) {
 
 TEST(FieldHelp, NoTextDrawsTheTitleAndAnEmptyBox) {
     Console c = calculatorConsole();
-    showFieldHelp(c, help::none, "Design Stripline");
+    showTitleAndHelpBox(c, help::none, "Design Stripline");
     EXPECT_EQ(rowText(c, 1), std::string(30, ' ') + " Design Stripline");
     EXPECT_EQ(rowText(c, 2), border);
     EXPECT_EQ(rowText(c, 3), emptyMiddle);
@@ -89,8 +90,8 @@ TEST(FieldHelp, NoTextDrawsTheTitleAndAnEmptyBox) {
 
 TEST(FieldHelp, ANewTextReplacesALongerOne) {
     Console c = calculatorConsole();
-    showFieldHelp(c, help::striplineDielectric, "Analyze Stripline");
-    showFieldHelp(c, help::frequency, "Analyze Stripline");
+    showTitleAndHelpBox(c, help::striplineDielectric, "Analyze Stripline");
+    showTitleAndHelpBox(c, help::frequency, "Analyze Stripline");
     std::string middle = emptyMiddle;
     middle.replace(24, 30, "The Operating Frequency in MHz");
     EXPECT_EQ(rowText(c, 3), middle);
@@ -101,7 +102,7 @@ TEST(FieldHelp, BoxIsDrawnInTheColoursInForceAndScrollsNothing) {
     c.locate(24, 1);
     c.print("results below");
     c.setColour(3, 0);
-    showFieldHelp(c, help::none, "Analyze Microstrip");
+    showTitleAndHelpBox(c, help::none, "Analyze Microstrip");
     EXPECT_EQ(c.cell(2, 2).fg, 3);
     EXPECT_EQ(c.cell(2, 2).bg, 0);
     EXPECT_EQ(c.cell(3, 79).fg, 3);
@@ -121,7 +122,7 @@ class Titles : public testing::TestWithParam<TitleCase> {};
 TEST_P(Titles, AreCentredWithTiesToEven) {
     const TitleCase& t = GetParam();
     Console c = calculatorConsole();
-    showFieldHelp(c, help::none, t.title);
+    showTitleAndHelpBox(c, help::none, t.title);
     const std::string shown = " " + t.title + " ";
     EXPECT_EQ(textAt(c, 1, t.column, shown.size()), shown);
     EXPECT_EQ(rowText(c, 1), std::string(static_cast<std::size_t>(t.column - 1), ' ') + " " + t.title);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 
 namespace {
@@ -37,12 +39,12 @@ struct ScreenRig : ::testing::Test {
     }
     ~ScreenRig() override { fs::remove_all(directory); }
 
-    using Screen = const Calculator*;
+    using Screen = CalculatorKind;
 
     // Runs the screen until the keys run out (it is then waiting in a field); true when it returned.
     bool run(Screen screen) {
         try {
-            runCalculator(devices, values, *screen);
+            runCalculator(devices, values, screen);
             return true;
         } catch (const EndOfScript&) {
             return false;
@@ -54,7 +56,7 @@ struct ScreenRig : ::testing::Test {
         keyboard.push(Key::character(keyEnter));
     }
     void script(std::string_view keys) {
-        for (Key key : soak::keysOf(keys)) keyboard.push(key);
+        for (Key key : keysOf(keys)) keyboard.push(key);
     }
     void down(int times) {
         for (int i = 0; i < times; ++i) keyboard.press(scan::down);
@@ -81,7 +83,7 @@ std::string at(int column, std::string_view text) { return std::string(column - 
 using AnalyzeMicrostrip = ScreenRig;
 
 TEST_F(AnalyzeMicrostrip, FirstPassFromTheStartUpValues) {
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(1), at(30, " Analyze Microstrip"));
     EXPECT_EQ(row(3), " *" + std::string(14, ' ') + "The Width of the Microstrip Conductor (inches)" +
                           std::string(16, ' ') + "*");
@@ -110,7 +112,7 @@ TEST_F(AnalyzeMicrostrip, FirstPassFromTheStartUpValues) {
 
 TEST_F(AnalyzeMicrostrip, LeavingAFieldRedrawsItAtRestWithItsTail) {
     enter("0.05");
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width = 0.05"));
     EXPECT_EQ(row(7), at(34, "Er =") + " 4.8");  // now editing Er
     EXPECT_DOUBLE_EQ(values.lineWidth, 0.05);
@@ -119,7 +121,7 @@ TEST_F(AnalyzeMicrostrip, LeavingAFieldRedrawsItAtRestWithItsTail) {
 
 TEST_F(AnalyzeMicrostrip, ZeroWidthBecomesTheSmallestAndWarns) {
     enter("0");
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_DOUBLE_EQ(values.lineWidth, 0.0001);
     EXPECT_EQ(row(6), at(25, " Line width = 0.0001"));
     EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
@@ -141,7 +143,7 @@ TEST_P(AnalyzeMicrostripThresholds, ExitRulesAndWarning) {
     const ThresholdCase& k = GetParam();
     down(k.field);
     enter(k.typed);
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     const double DesignValues::*member[] = {&DesignValues::lineWidth, &DesignValues::er,
                                             &DesignValues::dielectricThickness,
                                             &DesignValues::conductorThickness, &DesignValues::frequency};
@@ -161,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnalyzeMicrostrip, SharedConductorBelowATenThousandthWarns) {
     values.conductorThickness = 0.00009;  // fields 1 to 4 are not rounded at entry
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(9), at(16, " Conductor Thickness = 0.0001"));
     EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
 }
@@ -171,7 +173,7 @@ TEST_F(AnalyzeMicrostrip, UnreadableTextKeepsTheFieldsValue) {
     enter("1.5%");
     down(1);
     enter("1e400");
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_DOUBLE_EQ(values.er, 4.8);
     EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.0625);
     EXPECT_EQ(row(7), at(34, "Er = 4.8"));
@@ -193,20 +195,20 @@ TEST_F(AnalyzeMicrostrip, LongTypedTextLeavesNoTraceBehindTheRoundedValue) {
     for (const auto& c : cases) {
         down(c.field);
         enter(c.typed);
-        EXPECT_FALSE(run(&analyzeMicrostrip));  // a fresh visit for each case
+        EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));  // a fresh visit for each case
         EXPECT_EQ(row(6 + c.field), at(c.column, c.atRest)) << c.typed;
     }
 }
 
 TEST_F(AnalyzeMicrostrip, FieldIndexWrapsBothWays) {
     keyboard.press(scan::up);
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(10), at(15, " Operating Freq (MHz) =") + " 1");
     EXPECT_EQ(textAt(console, 3, 25, 30), "The Operating Frequency in MHz");
     // Up to the last field, then Down past it: back on the first.
     keyboard.press(scan::up);
     keyboard.press(scan::down);
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1");
     EXPECT_EQ(textAt(console, 3, 17, 46), "The Width of the Microstrip Conductor (inches)");
 }
@@ -214,7 +216,7 @@ TEST_F(AnalyzeMicrostrip, FieldIndexWrapsBothWays) {
 TEST_F(AnalyzeMicrostrip, EnterOnTheLastFieldGoesBackToTheFirst) {
     down(4);
     keyboard.push(Key::character(keyEnter));
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1");
 }
 
@@ -222,7 +224,7 @@ TEST_F(AnalyzeMicrostrip, EscStoresTheTypedValueAndReturns) {
     down(1);
     keyboard.type("3.2");
     keyboard.push(Key::character(keyEsc));
-    EXPECT_TRUE(run(&analyzeMicrostrip));
+    EXPECT_TRUE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_DOUBLE_EQ(values.er, 3.2);
     EXPECT_EQ(row(1), "");
     EXPECT_EQ(row(15), "");
@@ -230,24 +232,24 @@ TEST_F(AnalyzeMicrostrip, EscStoresTheTypedValueAndReturns) {
 
 TEST_F(AnalyzeMicrostrip, NegativeWidthAtEntryIsShownAndStoredAsItsRoundedMagnitude) {
     values.lineWidth = -0.123456;
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_DOUBLE_EQ(values.lineWidth, 0.1235);
 }
 
 TEST_F(AnalyzeMicrostrip, F9RecalculatesAndStays) {
     keyboard.type("0.05");
     keyboard.press(scan::f9);
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.05");
     EXPECT_EQ(row(15), at(20, "      Z0 = 74.5363"));
 }
 
 TEST_F(AnalyzeMicrostrip, F10AppendsNineteenRowsAndShowsTheNotice) {
     keyboard.press(scan::f10);
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(console.activePage(), 1);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&analyzeMicrostrip));  // a fresh visit: the file keeps its block
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));  // a fresh visit: the file keeps its block
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 15 + 3);
     EXPECT_EQ(lines[0], "Veltrona Transmission Line Design");
@@ -264,7 +266,7 @@ TEST_F(AnalyzeMicrostrip, ReportWithTheWarningHoldsBothWarningLines) {
     keyboard.type("0");
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(console.activePage(), 0);
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);
@@ -274,7 +276,7 @@ TEST_F(AnalyzeMicrostrip, ReportWithTheWarningHoldsBothWarningLines) {
 using DesignMicrostrip = ScreenRig;
 
 TEST_F(DesignMicrostrip, FirstPassFromTheStartUpValues) {
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     EXPECT_EQ(row(1), at(30, " Design Microstrip"));
     EXPECT_EQ(textAt(console, 3, 27, 26), "The Desired Line Impedance");
     EXPECT_EQ(row(6), at(33, " Z0 =") + " 50");
@@ -298,7 +300,7 @@ class DesignMicrostripImpedances : public ScreenRig, public ::testing::WithParam
 
 TEST_P(DesignMicrostripImpedances, WidthOrTooHigh) {
     enter(GetParam().z0);
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     if (GetParam().tooHigh) {
         EXPECT_EQ(row(15), at(18, "Line Width = ? inches"));
         EXPECT_EQ(row(16), at(31, "? cm"));
@@ -325,7 +327,7 @@ TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
     enter("0.05");
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     EXPECT_EQ(row(21), "   WARNING:  Specified Z0 is Too High");
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);  // rows 1 and 5 to 21
@@ -335,7 +337,7 @@ TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
 TEST_F(DesignMicrostrip, ReportWithoutWarningHoldsTheCentimetreWavelength) {
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 15 + 3);  // rows 1 and 5 to 19
     EXPECT_EQ(lines[19], at(31, "15901.878 cm"));
@@ -345,7 +347,7 @@ TEST_F(DesignMicrostrip, ExitRulesForImpedanceAndDielectric) {
     enter("-3");
     down(1);
     enter("0.0004");
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     EXPECT_DOUBLE_EQ(values.z0, 0.001);
     EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.001);
     EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.001"));
@@ -353,23 +355,51 @@ TEST_F(DesignMicrostrip, ExitRulesForImpedanceAndDielectric) {
 
 TEST_F(DesignMicrostrip, ThinDielectricIsRaisedAtEntry) {
     values.dielectricThickness = 0.0005;
-    EXPECT_FALSE(run(&designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
     EXPECT_DOUBLE_EQ(values.dielectricThickness, static_cast<double>(0.001f));
     EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.001"));
 }
 
 TEST_F(DesignMicrostrip, DesignedWidthAnalysesBackToTheWantedImpedance) {
     keyboard.push(Key::character(keyEsc));
-    EXPECT_TRUE(run(&designMicrostrip));
-    EXPECT_FALSE(run(&analyzeMicrostrip));
+    EXPECT_TRUE(run(CalculatorKind::designMicrostrip));
+    EXPECT_FALSE(run(CalculatorKind::analyzeMicrostrip));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.1097");
     EXPECT_EQ(row(15), at(20, "      Z0 = 50.0101"));
+}
+
+// Effective Er 0.5000000045 against Er 0.5: above by a few parts in a billion, still refused.
+TEST_F(DesignMicrostrip, EffectiveErAboveErByTheSmallestAmountIsRefused) {
+    struct Case {
+        double er;
+        bool refused;
+    };
+    for (const Case c : {Case{0.5, true}, Case{4.8, false}}) {
+        values = DesignValues{};
+        values.er = c.er;
+        values.frequency = 1e8;
+        EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
+        EXPECT_EQ(row(21) == "   WARNING:  Specified Z0 is Too High", c.refused) << c.er << ": " << row(21);
+        EXPECT_EQ(row(15) == at(18, "Line Width = ? inches"), c.refused) << c.er << ": " << row(15);
+    }
+}
+
+// The dielectric thickness is the one field with five decimals, on every calculator.
+TEST_F(ScreenRig, DielectricThicknessKeepsFiveDecimals) {
+    for (CalculatorKind kind : calculatorKinds) {
+        values = DesignValues{};
+        down(2);
+        enter("0.03125");
+        EXPECT_FALSE(run(kind));
+        EXPECT_EQ(values.dielectricThickness, 0.03125) << calculatorTitle(kind);
+        EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.03125")) << calculatorTitle(kind);
+    }
 }
 
 using AnalyzeStripline = ScreenRig;
 
 TEST_F(AnalyzeStripline, FirstPassFromTheStartUpValues) {
-    EXPECT_FALSE(run(&analyzeStripline));
+    EXPECT_FALSE(run(CalculatorKind::analyzeStripline));
     EXPECT_EQ(row(1), at(30, " Analyze Stripline"));
     EXPECT_EQ(textAt(console, 3, 18, 45), "The Width of the Stripline Conductor (Inches)");
     EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.0625"));
@@ -383,7 +413,7 @@ TEST_F(AnalyzeStripline, FirstPassFromTheStartUpValues) {
 
 TEST_F(AnalyzeStripline, ZeroWidthIsKept) {
     enter("0");
-    EXPECT_FALSE(run(&analyzeStripline));
+    EXPECT_FALSE(run(CalculatorKind::analyzeStripline));
     EXPECT_EQ(values.lineWidth, 0.0);
     EXPECT_EQ(row(16), at(20, "      Z0 = 124.639"));
 }
@@ -394,7 +424,7 @@ TEST_F(AnalyzeStripline, ThickConductorWarnsAndReportsTwentyOneRows) {
     enter("0.01");
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&analyzeStripline));
+    EXPECT_FALSE(run(CalculatorKind::analyzeStripline));
     EXPECT_EQ(row(8), at(16, "Dielectric Thickness = 0.01"));
     EXPECT_EQ(row(16), at(20, "      Z0 = 7.367"));
     EXPECT_EQ(row(20), "   WARNING:  Results may be innaccurate due to the values chosen");
@@ -405,7 +435,7 @@ TEST_F(AnalyzeStripline, ThickConductorWarnsAndReportsTwentyOneRows) {
 TEST_F(AnalyzeStripline, ReportWithoutWarningEndsWithRowEighteen) {
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&analyzeStripline));
+    EXPECT_FALSE(run(CalculatorKind::analyzeStripline));
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 14 + 3);
     EXPECT_EQ(lines[18], at(31, "13693.064 cm"));
@@ -414,7 +444,7 @@ TEST_F(AnalyzeStripline, ReportWithoutWarningEndsWithRowEighteen) {
 using DesignStripline = ScreenRig;
 
 TEST_F(DesignStripline, FirstPassFromTheStartUpValues) {
-    EXPECT_FALSE(run(&designStripline));
+    EXPECT_FALSE(run(CalculatorKind::designStripline));
     EXPECT_EQ(row(1), at(31, " Design Stripline"));
     EXPECT_EQ(row(6), at(33, " Z0 =") + " 50");
     EXPECT_EQ(row(15), at(18, "Line Width = 0.0503 inches"));
@@ -435,7 +465,7 @@ class DesignStriplineImpedances : public ScreenRig,
 
 TEST_P(DesignStriplineImpedances, WidthAndCentimetres) {
     enter(GetParam().z0);
-    EXPECT_FALSE(run(&designStripline));
+    EXPECT_FALSE(run(CalculatorKind::designStripline));
     EXPECT_EQ(row(15), at(18, "Line Width = ") + GetParam().width + " inches");
     EXPECT_EQ(row(16), at(31, GetParam().centimetres) + " cm");
     if (std::string(GetParam().width) == "?") {
@@ -460,7 +490,7 @@ TEST_F(DesignStripline, ReportsEndWithRowEighteenOrTwenty) {
     keyboard.press(scan::up);
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
-    EXPECT_FALSE(run(&designStripline));
+    EXPECT_FALSE(run(CalculatorKind::designStripline));
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), (4u + 1 + 14 + 3) + (4u + 1 + 16 + 3));
     EXPECT_EQ(lines[18], at(31, "13693.064 cm"));
@@ -470,18 +500,18 @@ TEST_F(DesignStripline, ReportsEndWithRowEighteenOrTwenty) {
 
 TEST_F(DesignStripline, ThinDielectricIsRaisedAndExitRuleKeepsItAboveAThousandth) {
     values.dielectricThickness = 0.0005;
-    EXPECT_FALSE(run(&designStripline));
+    EXPECT_FALSE(run(CalculatorKind::designStripline));
     EXPECT_EQ(row(8), at(16, "dielectric Thickness = 0.001"));
     down(2);
     enter("0.0004");
-    EXPECT_FALSE(run(&designStripline));
+    EXPECT_FALSE(run(CalculatorKind::designStripline));
     EXPECT_DOUBLE_EQ(values.dielectricThickness, 0.001);
 }
 
 TEST_F(DesignStripline, DesignedWidthCarriesToTheAnalysis) {
     keyboard.push(Key::character(keyEsc));
-    EXPECT_TRUE(run(&designStripline));
-    EXPECT_FALSE(run(&analyzeStripline));
+    EXPECT_TRUE(run(CalculatorKind::designStripline));
+    EXPECT_FALSE(run(CalculatorKind::analyzeStripline));
     EXPECT_EQ(row(6), at(25, " Line width =") + " 0.0503");
     EXPECT_EQ(row(16), at(20, "      Z0 = 50.005"));
 }
@@ -523,18 +553,18 @@ TEST_P(RowsShowTheLastText, OnTheScreenAndInTheReport) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowsShowTheLastText,
     ::testing::Values(
-        RowCase{"Z0 after a longer Z0", &analyzeStripline,
+        RowCase{"Z0 after a longer Z0", CalculatorKind::analyzeStripline,
                 "1.23456789012345e100{Enter}{Up}1.23456789012345e10{Enter}",
                 {{16, at(20, "      Z0 = 4.35557548269276D-10")}, {17, at(20, "   Lamda = 5390.97 inches")}}},
-        RowCase{"width typed longer than the editor", &analyzeStripline,
+        RowCase{"width typed longer than the editor", CalculatorKind::analyzeStripline,
                 "0.0000123456789012345{Enter}",
                 {{6, at(25, " Line width = 1.2345678901235D-05")}, {7, at(34, "Er = 4.8")}}},
-        RowCase{"a long wavelength keeps its units on its rows", &analyzeMicrostrip,
+        RowCase{"a long wavelength keeps its units on its rows", CalculatorKind::analyzeMicrostrip,
                 "{Up}1e-100{Enter}",
                 {{17, at(20, "   Lamda = 6.28388463811418D+103 inches")},
                  {18, at(31, "1.59610667410988D+104 cm")},
                  {19, ""}}},
-        RowCase{"wavelength after a longer one", &analyzeMicrostrip,
+        RowCase{"wavelength after a longer one", CalculatorKind::analyzeMicrostrip,
                 "{Up}1e-100{Enter}{Up}1{Enter}",
                 {{17, at(20, "   Lamda = 6283.885 inches")}, {18, at(31, "15961.068 cm")}, {19, ""}}}),
     caseName<RowCase>);
@@ -571,28 +601,28 @@ const std::string longWidthAtRest = at(25, " Line width = 1.23456789012345D+100"
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldVisits,
     ::testing::Values(
-        VisitCase{"long value, leaving keys", &analyzeStripline, &DesignValues::lineWidth,
+        VisitCase{"long value, leaving keys", CalculatorKind::analyzeStripline, &DesignValues::lineWidth,
                   longWidth, "{Enter}{Up}{Down}{Up}{Up}{Down}{F9}{F10}{Sp}{Enter}", longWidth, 6,
                   longWidthAtRest},
-        VisitCase{"long value, cursor moves only", &analyzeStripline,
+        VisitCase{"long value, cursor moves only", CalculatorKind::analyzeStripline,
                   &DesignValues::lineWidth, longWidth,
                   "{End}{Left}{Left}{Home}{Right}{Ins}{Enter}", longWidth, 6, longWidthAtRest},
-        VisitCase{"long value, keys that delete nothing", &analyzeStripline,
+        VisitCase{"long value, keys that delete nothing", CalculatorKind::analyzeStripline,
                   &DesignValues::lineWidth, longWidth, "{Home}{BS}{F1}{Tab}{PgDn}{Enter}",
                   longWidth, 6, longWidthAtRest},
-        VisitCase{"long value, Esc", &analyzeStripline, &DesignValues::lineWidth, longWidth,
+        VisitCase{"long value, Esc", CalculatorKind::analyzeStripline, &DesignValues::lineWidth, longWidth,
                   "{Esc}", longWidth, 6, ""},
         VisitCase{"long value edited: the editor's text is read as before",
-                  &analyzeStripline, &DesignValues::lineWidth, longWidth, "{End}{BS}{Enter}",
+                  CalculatorKind::analyzeStripline, &DesignValues::lineWidth, longWidth, "{End}{BS}{Enter}",
                   1.2346, 6, at(25, " Line width = 1.2346")},
-        VisitCase{"more digits than shown", &analyzeMicrostrip, &DesignValues::er,
+        VisitCase{"more digits than shown", CalculatorKind::analyzeMicrostrip, &DesignValues::er,
                   4.80001234, "{Down}{Enter}", 4.80001234, 7, at(34, "Er = 4.8")},
-        VisitCase{"raised dielectric", &designStripline, &DesignValues::dielectricThickness,
+        VisitCase{"raised dielectric", CalculatorKind::designStripline, &DesignValues::dielectricThickness,
                   0.0005, "{Down}{Down}{Enter}", 0.0010000000474974513, 8,
                   at(16, "Dielectric Thickness = 0.001")},
-        VisitCase{"a stored zero is not replaced", &analyzeMicrostrip,
+        VisitCase{"a stored zero is not replaced", CalculatorKind::analyzeMicrostrip,
                   &DesignValues::lineWidth, 0.0, "{Enter}", 0.0, 6, at(25, " Line width = 0")},
-        VisitCase{"typing the same text is an edit", &analyzeMicrostrip, &DesignValues::er,
+        VisitCase{"typing the same text is an edit", CalculatorKind::analyzeMicrostrip, &DesignValues::er,
                   4.80001234, "{Down}4.8{Enter}", 4.8, 7, at(34, "Er = 4.8")}),
     caseName<VisitCase>);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@
 #include "app/main_menu.h"
 #include "core/trap.h"
 #include "platform/devices.h"
+#include "screens/help_texts.h"
 #include "screens/screens.h"
+#include "support/fixed_clock.h"
 #include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 #include "ui/screen_frame.h"
 
@@ -67,7 +71,7 @@ struct ProgramRun {
             const std::size_t n = keyboard.history().size();
             return "run-time fault " + std::to_string(fault.code) + " escaped the trap after key " +
                    std::to_string(n) + "; the last keys: " +
-                   soak::describeKeys(keyboard.history(), n > 60 ? n - 60 : 0);
+                   describeKeys(keyboard.history(), n > 60 ? n - 60 : 0);
         }
     }
     fs::path printFilePath() const { return directory.path / "korvat.prn"; }
@@ -115,16 +119,22 @@ TEST(Soak, TheSameSeedGivesTheSameKeys) {
 TEST(Soak, KeyScriptsReadBackAsWritten) {
     const std::string script = "1a{Sp}{Home}{End}{Left}{Right}{Up}{Down}{Ins}{Del}{BS}{Tab}"
                                "{Enter}{Esc}{F1}{F10}{F12}{PgUp}{PgDn}{#200}{#123}{^A}{#28}{X:0}&H";
-    EXPECT_EQ(soak::describeKeys(soak::keysOf(script)), script);
-    EXPECT_EQ(soak::keysOf("{#200}{X:99}{^Z}"),
+    EXPECT_EQ(describeKeys(keysOf(script)), script);
+    EXPECT_EQ(keysOf("{#200}{X:99}{^Z}"),
               (std::vector<Key>{Key::character(200), Key::extended(99), Key::character(26)}));
+}
+
+TEST(Soak, KeyScriptsRefuseWhatTheyCannotRead) {
+    for (const char* script : {"{Hmoe}", "{F13}", "{f10}", "{}", "{F10", "{#256}", "{#}", "{#1x}",
+                               "{X:300}", "{^a}", "{^1}"})
+        EXPECT_THROW(keysOf(script), std::invalid_argument) << script;
 }
 
 TEST(Soak, AScriptedVisitToEveryCalculatorBreaksNoRule) {
     // Each calculator: type over a field, F10, a key for the notice, leave; then Q.
     ProgramRun program;
     soak::SoakKeyboard keyboard(program.console, program.printFilePath(),
-                                soak::keysOf("17{Enter}{F10}x{Esc}2-3{Down}{F10}{Sp}{Esc}"
+                                keysOf("17{Enter}{F10}x{Esc}2-3{Down}{F10}{Sp}{Esc}"
                                              "3&H10{Up}{F10}a{Esc}41e400{Enter}{F10}{Enter}{Esc}Q"));
     EXPECT_EQ(program.run(keyboard), "");
     EXPECT_EQ(keyboard.counts().calculatorVisits, 4u);
@@ -137,12 +147,12 @@ struct BrokenProgram : ::testing::Test {
     TempDirectory directory;
     Console console;
     fs::path file = directory.path / "korvat.prn";
-    soak::SoakKeyboard keyboard{console, file, soak::keysOf("a{Enter}cd")};
+    soak::SoakKeyboard keyboard{console, file, keysOf("a{Enter}cd")};
 
     BrokenProgram() {
         console.setColour(palette::normalText);
         console.cls();
-        showFieldHelp(console, help::dielectricConstant, "Analyze Microstrip");
+        showTitleAndHelpBox(console, help::dielectricConstant, "Analyze Microstrip");
         showKeyLegend(console, 20);
         console.locate(7, 39);
         console.showCursor(true);
@@ -219,7 +229,7 @@ TEST_F(BrokenProgram, NanTypedIntoTheOpenFieldIsTheUsersOwn) {
 
 TEST_F(BrokenProgram, APrintFileThatShrinksIsCaught) {
     std::ofstream(file, std::ios::binary) << "an earlier run's report\r\n";
-    soak::SoakKeyboard keys(console, file, soak::keysOf("ab"));
+    soak::SoakKeyboard keys(console, file, keysOf("ab"));
     EXPECT_EQ(keys.waitKey(), Key::character('a'));
     std::ofstream(file, std::ios::binary) << "an earlier";
     EXPECT_THROW(keys.waitKey(), EndOfScript);
@@ -228,7 +238,7 @@ TEST_F(BrokenProgram, APrintFileThatShrinksIsCaught) {
 
 TEST_F(BrokenProgram, APrintFileWhoseOldBytesChangeIsCaughtAtTheEnd) {
     std::ofstream(file, std::ios::binary) << "an earlier run's report\r\n";
-    soak::SoakKeyboard keys(console, file, soak::keysOf("ab"));
+    soak::SoakKeyboard keys(console, file, keysOf("ab"));
     EXPECT_EQ(keys.waitKey(), Key::character('a'));
     std::ofstream(file, std::ios::binary) << "An earlier run's report\r\n";
     EXPECT_EQ(keys.waitKey(), Key::character('b'));  // the size alone is read on every key
@@ -238,7 +248,7 @@ TEST_F(BrokenProgram, APrintFileWhoseOldBytesChangeIsCaughtAtTheEnd) {
 }
 
 TEST_F(BrokenProgram, AReportThatIsNotTheScreenIsCaught) {
-    soak::SoakKeyboard keys(console, file, soak::keysOf("ab"));
+    soak::SoakKeyboard keys(console, file, keysOf("ab"));
     EXPECT_EQ(keys.waitKey(), Key::character('a'));
     std::string report = "Veltrona Transmission Line Design\r\n10-21-2001\r\n14:03:08\r\n\r\n"
                          "                              Analyze Microstrip\r\n";

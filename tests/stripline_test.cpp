@@ -16,29 +16,31 @@ using stripline_detail::SynthesisTrace;
 struct Analysis {
     double z0 = -99;  // the caller's previous values, to see which outputs were written
     double wavelength = -99;
-    std::int16_t warningCode = -99;
+    StriplineVerdict verdict = StriplineVerdict::thickStrip;
     int fault = 0;
     AnalysisTrace trace;
 };
 
 Analysis analyse(double f, double h, double t, double W, double er) {
     const StriplineAnalysis r =
-        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er}, {-99, -99, -99});
-    return {r.outputs.z0, r.outputs.wavelength, r.outputs.warningCode, r.fault, r.trace};
+        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er},
+                          {-99, -99, StriplineVerdict::thickStrip});
+    return {r.outputs.z0, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
 struct Synthesis {
     double W = -99;
     double wavelength = -99;
-    std::int16_t warningCode = -99;
+    StriplineVerdict verdict = StriplineVerdict::thickStrip;
     int fault = 0;
     SynthesisTrace trace;
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
     const StriplineSynthesis r =
-        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er}, {-99, -99, -99});
-    return {r.outputs.W, r.outputs.wavelength, r.outputs.warningCode, r.fault, r.trace};
+        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                           {-99, -99, StriplineVerdict::thickStrip});
+    return {r.outputs.W, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
 double analysedZ0(double W) { return analyse(1, startH, startT, W, startEr).z0; }
@@ -52,7 +54,7 @@ TEST_F(StriplineTest, StartUpLine) {
     expectRelative(a.trace.w, 0.7936507936507937, "w = W/b, b 0.126");
     expectRelative(a.z0, 34.19875087746034, "Z0");
     expectRelative(a.wavelength, 5390.969770260283, "wavelength");
-    EXPECT_EQ(a.warningCode, 0);
+    EXPECT_EQ(a.verdict, StriplineVerdict::sound);
     EXPECT_EQ(a.fault, 0);
 }
 
@@ -67,21 +69,21 @@ TEST_F(StriplineTest, NarrowStripIsCorrected) {
 struct ThicknessCase {
     const char* what;
     double h, t, W;
-    std::int16_t warningCode;
+    bool thick;
     double z0;  // three decimals; 0: not given
 };
 
 TEST_F(StriplineTest, ThickStripWarning) {
     const ThicknessCase cases[] = {
-        {"t/b one third", 0.01, 0.01, 0.05, 100, 12.882},
-        {"t/b 0.25 exactly", 0.1875, 0.125, startW, 0, 0},
-        {"t/b just above 0.25", 0.1875, std::nextafter(0.125, 1.0), startW, 100, 0},
-        {"t/b a little above 0.25", 0.1875, 0.126, startW, 100, 0},
-        {"start-up, t/b about 0.0079", startH, startT, startW, 0, 34.199},
+        {"t/b one third", 0.01, 0.01, 0.05, true, 12.882},
+        {"t/b 0.25 exactly", 0.1875, 0.125, startW, false, 0},
+        {"t/b just above 0.25", 0.1875, std::nextafter(0.125, 1.0), startW, true, 0},
+        {"t/b a little above 0.25", 0.1875, 0.126, startW, true, 0},
+        {"start-up, t/b about 0.0079", startH, startT, startW, false, 34.199},
     };
     for (const auto& c : cases) {
         const Analysis a = analyse(1, c.h, c.t, c.W, startEr);
-        EXPECT_EQ(a.warningCode, c.warningCode) << c.what;
+        EXPECT_EQ(a.verdict, c.thick ? StriplineVerdict::thickStrip : StriplineVerdict::sound) << c.what;
         if (c.z0 != 0) expectDecimals(a.z0, c.z0, 3, c.what);
     }
 }
@@ -159,7 +161,8 @@ TEST_F(StriplineTest, FailedStepsKeepTheCallersValues) {
         const Analysis a = analyse(c.f, c.h, c.t, c.W, c.er);
         EXPECT_EQ(a.z0 == -99, c.z0Kept) << c.what;
         EXPECT_EQ(a.wavelength == -99, c.wavelengthKept) << c.what;
-        EXPECT_EQ(a.warningCode == -99, c.warningKept) << c.what;
+        // the caller held thickStrip
+        EXPECT_EQ(a.verdict == StriplineVerdict::thickStrip, c.warningKept) << c.what;
         EXPECT_TRUE(std::isfinite(a.z0) && std::isfinite(a.wavelength)) << c.what;
         EXPECT_NE(a.fault, 0) << c.what;
     }
@@ -179,36 +182,36 @@ TEST_F(StriplineTest, SynthesisReferenceWidths) {
         expectRelative(s.trace.y, c.y, at);
         expectRelative(s.W, c.W, at);
         expectRelative(s.wavelength, 5390.969770260283, at);
-        EXPECT_EQ(s.warningCode, 0) << at;
+        EXPECT_EQ(s.verdict, StriplineVerdict::sound) << at;
     }
 }
 
 struct DesignCase {
     double z0;
     double W;  // six decimals
-    std::int16_t warningCode;
+    StriplineVerdict verdict;
     double analysedZ0;  // three decimals; 0: not checked
 };
 
 TEST_F(StriplineTest, SynthesisOnTheStartUpBoard) {
     const DesignCase cases[] = {
-        {50, 0.050310, 0, 50.000},
-        {75, 0.019020, 0, 75.000},
-        {100, 0.006683, 0, 0},
-        {124.5, 0.000029, 0, 0},
-        {124.7, 0, 103, 0},
-        {150, 0, 103, 0},
-        {200, 0, 103, 0},
+        {50, 0.050310, StriplineVerdict::sound, 50.000},
+        {75, 0.019020, StriplineVerdict::sound, 75.000},
+        {100, 0.006683, StriplineVerdict::sound, 0},
+        {124.5, 0.000029, StriplineVerdict::sound, 0},
+        {124.7, 0, StriplineVerdict::impedanceTooHigh, 0},
+        {150, 0, StriplineVerdict::impedanceTooHigh, 0},
+        {200, 0, StriplineVerdict::impedanceTooHigh, 0},
         // No inversion here, but W/(2h) 0.346 is corrected by the analysis.
-        {53.5, 0.043274, 0, 53.503},
+        {53.5, 0.043274, StriplineVerdict::sound, 53.503},
     };
     for (const auto& c : cases) {
         const std::string at = "Z0 " + std::to_string(c.z0);
         const Synthesis s = design(1, c.z0, startH, startT, startEr);
         expectDecimals(s.W, c.W, 6, at);
-        EXPECT_EQ(s.warningCode, c.warningCode) << at;
+        EXPECT_EQ(s.verdict, c.verdict) << at;
         expectDecimals(s.wavelength, 5390.970, 3, at);
-        if (c.warningCode == 0) {
+        if (c.verdict == StriplineVerdict::sound) {
             EXPECT_GT(s.W, 0) << at;
         }
         EXPECT_EQ(s.fault, 0) << at;
@@ -237,7 +240,7 @@ TEST_F(StriplineTest, SynthesisZeroImpedanceGivesNoWidth) {
     const Synthesis s = design(1, 0, startH, startT, startEr);
     EXPECT_EQ(s.trace.y, 0);
     EXPECT_EQ(s.W, 0);
-    EXPECT_EQ(s.warningCode, 103);
+    EXPECT_EQ(s.verdict, StriplineVerdict::impedanceTooHigh);
     expectDecimals(s.wavelength, 5390.970, 3, "wavelength");
     EXPECT_NE(s.fault, 0);  // the division in the width-ratio step
 }
@@ -245,10 +248,10 @@ TEST_F(StriplineTest, SynthesisZeroImpedanceGivesNoWidth) {
 TEST_F(StriplineTest, SynthesisResetsTheWarning) {
     const StriplineSynthesis tooHigh =
         striplineSynthesis({.f = 1, .z0 = 150, .h = startH, .t = startT, .er = startEr}, {});
-    ASSERT_EQ(tooHigh.outputs.warningCode, 103);
+    ASSERT_EQ(tooHigh.outputs.verdict, StriplineVerdict::impedanceTooHigh);
     const StriplineSynthesis next =
         striplineSynthesis({.f = 1, .z0 = 50, .h = startH, .t = startT, .er = startEr}, tooHigh.outputs);
-    EXPECT_EQ(next.outputs.warningCode, 0);
+    EXPECT_EQ(next.outputs.verdict, StriplineVerdict::sound);
     EXPECT_GT(next.outputs.W, 0);
 }
 

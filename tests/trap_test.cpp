@@ -8,26 +8,13 @@
 
 namespace {
 
-struct TrapTest : ::testing::Test {
-    void SetUp() override { trappedError = 0; }
-};
-
-TEST_F(TrapTest, FailingStepKeepsTheOldValueRecordsTheNumberAndTheNextStepRuns) {
+TEST(ScreenStep, FailingStepKeepsTheOldValueAndTheNextStepRuns) {
     double z = 7;
     double next = 0;
     step([&] { z = checkedLog(-1); });
     step([&] { next = 2; });
     EXPECT_EQ(z, 7);
     EXPECT_EQ(next, 2);
-    EXPECT_EQ(trappedError, fault::invalidArgument);
-}
-
-TEST_F(TrapTest, TheTrapNeverClearsAnEarlierNumber) {
-    step([&] { checkedDiv(1, 0); });
-    double ok = 0;
-    step([&] { ok = checkedSqrt(4); });
-    EXPECT_EQ(ok, 2);
-    EXPECT_EQ(trappedError, fault::divisionByZero);
 }
 
 struct CheckedCase {
@@ -64,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckedCase{"nan", [] { return checkedResult(std::numeric_limits<double>::quiet_NaN()); },
                                   fault::invalidArgument}));
 
-TEST_F(TrapTest, CheckedOperationsPassOrdinaryValues) {
+TEST(Checked, OperationsPassOrdinaryValues) {
     EXPECT_DOUBLE_EQ(checkedPow(2, 0.5), std::sqrt(2.0));
     EXPECT_EQ(checkedPow(-2, 2), 4);
     EXPECT_EQ(checkedExp(0), 1);
@@ -112,15 +99,6 @@ TEST(Trap, GoesOnWithItsNextStepAndKeepsTheLastFault) {
     EXPECT_EQ(b, 3);
     EXPECT_EQ(c, 1);
     EXPECT_EQ(trap.fault(), fault::divisionByZero);
-}
-
-TEST(Trap, RecordFaultKeepsAnEarlierNumberWhenThereIsNone) {
-    trappedError = fault::overflow;
-    recordFault(0);
-    EXPECT_EQ(trappedError, fault::overflow);
-    recordFault(fault::divisionByZero);
-    EXPECT_EQ(trappedError, fault::divisionByZero);
-    trappedError = 0;
 }
 
 // Checked arithmetic raises what the checked operations raise, operation by operation.

@@ -1,22 +1,33 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "app/version.h"
+#include "core/printable.h"
+#include "cli/command.h"
+#include "cli/options.h"
 
 namespace {
 
-constexpr std::string_view usage =
+constexpr std::string_view usageHead =
     "Usage: korvat [-h | --help | --version]\n"
+    "       korvat SUBCOMMAND [OPTION...]\n"
     "\n"
     "KORVAT is a full-screen transmission-line calculator for printed-circuit and\n"
-    "RF design. It takes no arguments: run it in a terminal of at least 80 columns\n"
-    "by 25 rows and pick a calculator from the main menu. Lengths are in inches,\n"
-    "frequencies in MHz, impedances in ohms.\n"
+    "RF design. Without arguments it runs in a terminal of at least 80 columns by\n"
+    "25 rows: pick a calculator from the main menu. Lengths are in inches,\n"
+    "frequencies in MHz, impedances in ohms; a length or frequency field also\n"
+    "takes a number with a unit (1.6mm, 8mil, 10GHz).\n"
     "\n"
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
+    "\n"
+    "Subcommands run one calculator without a terminal, for scripts, and print\n"
+    "what its screen shows (korvat SUBCOMMAND --help for the options):\n";
+
+constexpr std::string_view usage =
     "\n"
     "Main menu:\n"
     "  1            Analyze Microstrip: Z0, effective Er and wavelength\n"
@@ -45,41 +56,37 @@ constexpr std::string_view usage =
     "1 without a usable terminal or after an unexpected error; 2 for a bad\n"
     "argument; 128+n when ended by signal n.\n";
 
-// The argument as it may be shown on a terminal: control characters would act on it.
-std::string printable(std::string_view argument) {
-    std::string shown;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::string_view hex = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xf];
-        } else {
-            shown += c;
-        }
+// The subcommands from their own table, one line each.
+std::string subcommandLines() {
+    std::string lines;
+    for (const Subcommand& subcommand : subcommands()) {
+        std::string name = "  " + std::string(subcommand.name) + " (" + std::string(subcommand.shortName) + ")";
+        name.resize(std::max<std::size_t>(name.size() + 1, 27), ' ');
+        lines += name + std::string(subcommand.summary) + "\n";
     }
-    return shown;
+    return lines;
 }
 
 }  // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* out,
-                                     std::FILE* err) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in,
+                                     std::FILE* out, std::FILE* err) {
     if (argc <= 1) return std::nullopt;
+    if (const auto status = runSubcommand(argc, argv, in, out, err)) return status;
     bool help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument != "--version") {
-            std::fprintf(err, "korvat: unknown argument '%s' (korvat takes none); see korvat --help\n",
+            std::fprintf(err, "korvat: unknown argument '%s' (not a subcommand); see korvat --help\n",
                          printable(argument).c_str());
             return badArgumentStatus;
         }
     }
     if (help) {
-        std::fwrite(usage.data(), 1, usage.size(), out);
+        const std::string text = std::string(usageHead) + subcommandLines() + std::string(usage);
+        std::fwrite(text.data(), 1, text.size(), out);
     } else {
         std::fprintf(out, "korvat %.*s\nCopyright (c) 2026 the KORVAT developers; MIT License\n",
                      static_cast<int>(programVersion.size()), programVersion.data());

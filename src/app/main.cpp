@@ -1,5 +1,5 @@
-// KORVAT: the command line, then the console model shown on the real terminal and the main
-// menu until Q or Esc.
+// KORVAT: the command line (a subcommand runs a calculator without a terminal), then the
+// console model shown on the real terminal and the main menu until Q or Esc.
 
 #include <clocale>
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_menu.h"
+#include "core/trap.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/devices.h"
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv) {
     // Answered before the terminal is touched, so that they work without one.
-    if (const auto status = answerCommandLine(argc, argv, stdout, stderr)) return *status;
+    if (const auto status = answerCommandLine(argc, argv, stdin, stdout, stderr)) return *status;
 
     // The wide-character curses draws code page 437 through the locale's character set.
     std::setlocale(LC_ALL, "");
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         terminal->restore();
         std::fprintf(stderr, "korvat: stopped by an unexpected error: %s\n", e.what());
+        return 1;
+    } catch (const RuntimeFault& f) {
+        // A checked operation outside every trap: its number says which fault it was.
+        terminal->restore();
+        std::fprintf(stderr, "korvat: stopped by an unexpected error: fault %d\n", f.code);
         return 1;
     } catch (...) {
         terminal->restore();

@@ -13,9 +13,6 @@ constexpr int firstMenuRow = 7;
 constexpr int titleRow = 1;
 constexpr int titleColumn = 26;
 
-// Keys 1 to 4 in the menu's order.
-constexpr std::array<const Calculator*, 4> calculators = {&analyzeMicrostrip, &designMicrostrip,
-                                                          &analyzeStripline, &designStripline};
 
 // Empty entries only move to the next row, so the panel's cells there stay.
 constexpr std::array<std::string_view, 7> menuLines = {
@@ -58,6 +55,7 @@ void mainMenu(Devices& devices) {
         drawMenu(devices.console);
         const char choice = waitForChoice(devices.keyboard);
         if (choice < '1' || choice > '4') return;  // Q or Esc ends the program
-        runCalculator(devices, values, *calculators[static_cast<std::size_t>(choice - '1')]);
+        // Keys 1 to 4 in the order of the calculators.
+        runCalculator(devices, values, calculatorKinds[static_cast<std::size_t>(choice - '1')]);
     }
 }

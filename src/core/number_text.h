@@ -32,5 +32,5 @@ double textToNumber(std::string_view text);
 // not rounded up), without blanks or sign, with "0" before the point of values between 0 and 1.
 // A nonzero value that would show as 0 is shown in full with its sign instead. Its steps run under
 // a trap of its own: a failing step is skipped and the next goes on. Returns the last fault
-// recorded (0 if none), for the caller to record; never throws.
-[[nodiscard]] int roundForDisplay(std::string& text, int decimals);
+// recorded (0 if none); the screens show the text whatever it was. Never throws.
+int roundForDisplay(std::string& text, int decimals);

@@ -6,8 +6,8 @@
 //   trap.step([&] { z = log(x) / y; });   // x, y Checked: on a fault z is untouched
 //   trap.fault()                          // -> the last fault recorded, 0 if none
 //
-// Checked operations throw RuntimeFault; only the steps of a Trap and the program-wide step()
-// catch it.
+// Checked operations throw RuntimeFault; only the steps of a Trap and the screens' step() catch
+// it.
 
 #include <cmath>
 #include <compare>
@@ -21,9 +21,6 @@ inline constexpr int invalidArgument = 5;
 inline constexpr int overflow = 6;
 inline constexpr int divisionByZero = 11;
 inline constexpr int typeMismatch = 13;
-inline constexpr int badFileMode = 54;   // writing to a file that is not open
-inline constexpr int diskFull = 61;
-inline constexpr int pathAccess = 75;    // the file cannot be opened
 }  // namespace fault
 
 struct RuntimeFault {
@@ -127,15 +124,11 @@ struct ModelResult {
     Trace trace;
 };
 
-// The program-wide trap of the screens and the report: a fault is recorded in trappedError.
-inline void recordFault(int code) {
-    if (code != 0) trappedError = static_cast<std::int16_t>(code);
-}
-
+// A step of the screens: a fault abandons the step, and the screen shows what the step left.
+// Nothing on a screen depends on which fault it was, so none is kept.
 template <class Step>
 void step(Step&& body) {
     Trap trap;
     trap.step(std::forward<Step>(body));
-    recordFault(trap.fault());
 }
 

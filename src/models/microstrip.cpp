@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/shared_values.h"
 #include "core/trap.h"
+#include "models/line_basics.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr double synthesisDivisor = static_cast<double>(0.81f);
 
 constexpr double narrowOffset = -0.26;
 constexpr double wideOffset = 1.1;
-constexpr double freeSpaceWavelengthAt1MHz = 11811.023;  // inches
 constexpr double failedImpedance = -1;
 
-constexpr Checked pi{sharedPi};
+using line_basics::lineWavelength;
+using line_basics::pi;
 const double fourE = 4 * std::exp(1.0);
 
 // Wheeler's root term S for the effective width ratio U.
@@ -47,10 +47,6 @@ Checked dispersedEr(Checked f, Checked z, Checked h, Checked er, Checked e0) {
     const Checked G = z * dispersionSlope + dispersionOffset;
     const Checked X = f / (z * 1000) * h * pi * frequencyTermFactor;
     return er - (er - e0) / (G * square(X) + 1);
-}
-
-Checked lineWavelength(Checked effectiveEr, Checked f) {
-    return freeSpaceWavelengthAt1MHz / (sqrt(effectiveEr) * f);
 }
 
 // The exponent of Wheeler's synthesis formula, formed in the same order each time it is used.
@@ -126,11 +122,6 @@ double microstrip_detail::microstripImpedance(Trap& trap, double W, double h, do
     return impedance(trap, W, h, t, er, trace).value();
 }
 
-double microstripImpedance(Trap& trap, double W, double h, double t, double er) {
-    ImpedanceTrace trace;
-    return impedance(trap, W, h, t, er, trace).value();
-}
-
 MicrostripAnalysis microstripAnalysis(const MicrostripAnalysisInputs& in,
                                       const MicrostripAnalysisOutputs& previous) {
     const Checked f = in.f, h = in.h, t = in.t, W = in.W, er = in.er;
@@ -154,7 +145,7 @@ MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
                                         const MicrostripSynthesisOutputs& previous) {
     const Checked f = in.f, z0 = in.z0, h = in.h, t = in.t, er = in.er;
     Trap trap;
-    std::int16_t warningCode = 0;
+    MicrostripVerdict verdict = MicrostripVerdict::sound;
     Checked A = 0;
     Checked R = 0;
     Checked r = 0;
@@ -184,13 +175,30 @@ MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
     trap.step([&] { W = h * r; });
     ImpedanceTrace unused;
     const Checked Za = impedance(trap, W, h, t, 1, unused);
-    if (Za < 0) warningCode = microstripDoubtfulDesign;
+    if (Za < 0) verdict = MicrostripVerdict::doubtful;
     // The wanted Z0 stands for the designed line's impedance, so synthesis and analysis agree.
     trap.step([&] { E0 = square(Za / z0); });
     trap.step([&] { effectiveEr = dispersedEr(f, z0, h, er, E0); });
-    if (effectiveEr > er) warningCode = microstripDoubtfulDesign;
+    if (effectiveEr > er) verdict = MicrostripVerdict::doubtful;
     trap.step([&] { wavelength = lineWavelength(effectiveEr, f); });
-    return {{W.value(), effectiveEr.value(), wavelength.value(), warningCode},
+    return {{W.value(), effectiveEr.value(), wavelength.value(), verdict},
             trap.fault(),
             {A.value(), R.value(), r.value(), D.value(), Za.value(), E0.value()}};
+}
+
+// Single-precision limits, as they have always been held (0.001f is 0.0010000000475).
+bool microstripTooThin(const MicrostripAnalysisInputs& in) {
+    return in.t <= static_cast<double>(0.0001f) || in.h <= static_cast<double>(0.001f) ||
+           in.W <= static_cast<double>(0.001f);
+}
+
+double microstripWidthCheck(double h, double W, double previous) {
+    double check = previous;
+    Trap trap;
+    trap.step([&] { check = checkedDiv(h * 2 + W, W); });
+    return check;
+}
+
+bool microstripDesignShown(MicrostripVerdict verdict, double widthCheck) {
+    return verdict == MicrostripVerdict::sound && !(widthCheck < 0 || widthCheck > widestWidthCheck);
 }

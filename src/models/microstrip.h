@@ -11,9 +11,9 @@
 //   microstripAnalysis({.f = 1, .h = 0.0625, .t = 0.001, .W = 0.1, .er = 4.8}, {})
 //       -> z0 52.7444, effectiveEr 3.5328, wavelength 6283.885, fault 0
 //   microstripSynthesis({.f = 1, .z0 = 50, .h = 0.0625, .t = 0.001, .er = 4.8}, {})
-//       -> W 0.109742, effectiveEr 3.5591, wavelength 6260.582, warningCode 0, fault 0
-
-#include <cstdint>
+//       -> W 0.109742, effectiveEr 3.5591, wavelength 6260.582, verdict sound, fault 0
+//   microstripTooThin({.f = 1, .h = 0.0625, .t = 0.0001, .W = 0.1, .er = 4.8})   -> true
+//   microstripWidthCheck(0.0625, 0.1, 0)   -> 2.25        microstripWidthCheck(0.0625, 0, 7) -> 7
 
 #include "core/trap.h"
 
@@ -40,18 +40,17 @@ struct MicrostripSynthesisInputs {
     double er;
 };
 
-// The warning code of a synthesis that cannot be trusted.
-inline constexpr std::int16_t microstripDoubtfulDesign = 101;
+// Whether a synthesis can be trusted.
+enum class MicrostripVerdict { sound, doubtful };
 
 // The width W giving the wanted z0, then the effective dielectric constant and the wavelength of
-// that strip. warningCode is microstripDoubtfulDesign (101) when the strip fails its evaluation
-// in air or the effective constant comes out above er, otherwise 0. A negative width is
-// delivered as computed.
+// that strip. The verdict is doubtful when the strip fails its evaluation in air or the effective
+// constant comes out above er. A negative width is delivered as computed.
 struct MicrostripSynthesisOutputs {
     double W = 0;
     double effectiveEr = 0;
     double wavelength = 0;
-    std::int16_t warningCode = 0;
+    MicrostripVerdict verdict = MicrostripVerdict::sound;
 };
 
 // The intermediate values, for checking a calculation step by step.
@@ -94,12 +93,22 @@ MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,
 // microstripImpedance, whose own trap is armed, a fault abandons the whole correction instead.)
 double thicknessCorrection(Trap& trap, double t, double W, double h, double zRef);
 
+namespace microstrip_detail {
 // Impedance of a strip of width W and thickness t on a board of thickness h and constant er, or
 // -1 when the main formula fails (a negative or zero width, for instance). Its first two steps
 // run under the caller's `trap`; the rest under a trap of its own, whose faults stay inside.
-double microstripImpedance(Trap& trap, double W, double h, double t, double er);
-
-namespace microstrip_detail {
 double microstripImpedance(Trap& trap, double W, double h, double t, double er,
                            ImpedanceTrace& trace);
 }
+
+// An analysis of a strip this thin, or on a board this thin, lies where the formulas no longer
+// hold: t at most 0.0001, h or W at most 0.001.
+bool microstripTooThin(const MicrostripAnalysisInputs& in);
+
+// The design's width check (2h + W) / W, or `previous` where the division fails (W = 0, an
+// overflow). Above widestWidthCheck the strip is narrower than 2h/69: not worth showing.
+inline constexpr double widestWidthCheck = 70;
+double microstripWidthCheck(double h, double W, double previous);
+
+// A design worth showing: the synthesis is sound and its width check lies in 0..70.
+bool microstripDesignShown(MicrostripVerdict verdict, double widthCheck);

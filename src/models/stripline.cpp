@@ -1,7 +1,7 @@
 #include "models/stripline.h"
 
-#include "core/shared_values.h"
 #include "core/trap.h"
+#include "models/line_basics.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ constexpr double narrowThresholdSquared = static_cast<double>(0.1225f);
 
 constexpr double thickStripLimit = 0.25;  // largest t/b without a warning
 constexpr double narrowTestLimit = 120;
-constexpr double freeSpaceWavelengthAt1MHz = 11811.023;  // inches
 
-constexpr Checked pi{sharedPi};
+using line_basics::lineWavelength;
+using line_basics::pi;
 
 // t/b with b the ground-plane spacing 2h + t.
 Checked thicknessRatio(Checked h, Checked t) { return t / (2 * h + t); }
@@ -25,10 +25,6 @@ Checked thicknessFactor(Checked h, Checked t) { return 1 / (1 - thicknessRatio(h
 
 Checked fringingTerm(Checked x, Checked h, Checked t) {
     return 2 * log(x + 1) - thicknessRatio(h, t) * log(square(x) - 1);
-}
-
-Checked lineWavelength(Checked er, Checked f) {
-    return freeSpaceWavelengthAt1MHz / (sqrt(er) * f);
 }
 
 }  // namespace
@@ -40,8 +36,11 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
     Checked x = 0, F = 0, w = 0;
     Checked z0 = previous.z0;
     Checked wavelength = previous.wavelength;
-    std::int16_t warningCode = previous.warningCode;
-    trap.step([&] { warningCode = thicknessRatio(h, t) > thickStripLimit ? striplineThickStrip : 0; });
+    StriplineVerdict verdict = previous.verdict;
+    trap.step([&] {
+        verdict = thicknessRatio(h, t) > thickStripLimit ? StriplineVerdict::thickStrip
+                                                         : StriplineVerdict::sound;
+    });
     trap.step([&] { x = thicknessFactor(h, t); });
     trap.step([&] { F = fringingTerm(x, h, t); });
     trap.step([&] { w = W / (2 * h + t); });
@@ -57,7 +56,7 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
         z0 = pi / capacitance * 30;
     });
     trap.step([&] { wavelength = lineWavelength(er, f); });
-    return {{z0.value(), wavelength.value(), warningCode}, trap.fault(), {x.value(), F.value(), w.value()}};
+    return {{z0.value(), wavelength.value(), verdict}, trap.fault(), {x.value(), F.value(), w.value()}};
 }
 
 StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
@@ -67,7 +66,7 @@ StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
     Checked x = 0, F = 0, y = 0;
     Checked W = previous.W;
     Checked wavelength = previous.wavelength;
-    std::int16_t warningCode = 0;
+    StriplineVerdict verdict = StriplineVerdict::sound;
     trap.step([&] { wavelength = lineWavelength(er, f); });
     trap.step([&] { x = thicknessFactor(h, t); });
     trap.step([&] { F = fringingTerm(x, h, t); });
@@ -85,7 +84,7 @@ StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
     trap.step([&] { W = (2 * h + t) * y; });
     if (!(W > 0)) {
         W = 0;
-        warningCode = striplineImpedanceTooHigh;
+        verdict = StriplineVerdict::impedanceTooHigh;
     }
-    return {{W.value(), wavelength.value(), warningCode}, trap.fault(), {x.value(), F.value(), y.value()}};
+    return {{W.value(), wavelength.value(), verdict}, trap.fault(), {x.value(), F.value(), y.value()}};
 }

@@ -9,11 +9,9 @@
 // variable as it was and the next step runs.
 //
 //   striplineAnalysis({.f = 1, .h = 0.0625, .t = 0.001, .W = 0.1, .er = 4.8}, {})
-//       -> z0 34.199, wavelength 5390.970, warningCode 0, fault 0
+//       -> z0 34.199, wavelength 5390.970, verdict sound, fault 0
 //   striplineSynthesis({.f = 1, .z0 = 75, .h = 0.0625, .t = 0.001, .er = 4.8}, {})
-//       -> W 0.019020, wavelength 5390.970, warningCode 0, fault 0
-
-#include <cstdint>
+//       -> W 0.019020, wavelength 5390.970, verdict sound, fault 0
 
 #include "core/trap.h"
 
@@ -42,16 +40,14 @@ struct StriplineAnalysisInputs {
     double er;
 };
 
-// The warning codes: a strip too thick for the formulas, and no width that gives the wanted Z0.
-inline constexpr std::int16_t striplineThickStrip = 100;
-inline constexpr std::int16_t striplineImpedanceTooHigh = 103;
+// A strip too thick for the formulas (an analysis), no width that gives the wanted Z0 (a design).
+enum class StriplineVerdict { sound, thickStrip, impedanceTooHigh };
 
-// Z0 and wavelength of a given strip; warningCode is striplineThickStrip when t/b exceeds 0.25,
-// otherwise 0.
+// Z0 and wavelength of a given strip; the verdict is thickStrip when t/b exceeds 0.25.
 struct StriplineAnalysisOutputs {
     double z0 = 0;
     double wavelength = 0;
-    std::int16_t warningCode = 0;
+    StriplineVerdict verdict = StriplineVerdict::sound;
 };
 
 using StriplineAnalysis = ModelResult<StriplineAnalysisOutputs, stripline_detail::AnalysisTrace>;
@@ -67,11 +63,11 @@ struct StriplineSynthesisInputs {
 };
 
 // The width W giving the wanted z0, and the wavelength. When no positive width gives z0, W is 0
-// and warningCode striplineImpedanceTooHigh (103); otherwise warningCode is 0.
+// and the verdict impedanceTooHigh.
 struct StriplineSynthesisOutputs {
     double W = 0;
     double wavelength = 0;
-    std::int16_t warningCode = 0;
+    StriplineVerdict verdict = StriplineVerdict::sound;
 };
 
 using StriplineSynthesis = ModelResult<StriplineSynthesisOutputs, stripline_detail::SynthesisTrace>;

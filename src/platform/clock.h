@@ -16,13 +16,3 @@ class SystemClock : public Clock {
 public:
     ClockReading now() override;
 };
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(ClockReading reading) : reading_(reading) {}
-    ClockReading now() override { return reading_; }
-    void set(ClockReading reading) { reading_ = reading; }
-
-private:
-    ClockReading reading_;
-};

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-Console::Console() = default;
-
 void Console::setColour(int foreground, int background) {
     fg_ = foreground & 31;
     bg_ = background & 7;
@@ -22,8 +20,6 @@ void Console::locate(int row, int column) {
     column_ = std::clamp(column, 1, consoleColumns);
     ++revision_;
 }
-
-void Console::locateRow(int row) { locate(row, cursorColumn()); }
 
 int Console::cursorColumn() const { return std::min(column_, consoleColumns); }
 
@@ -60,23 +56,7 @@ void Console::printLine(std::string_view text) {
 }
 
 void Console::lineEnd() {
-    column_ = 1;
-    if (row_ == scrollBottomRow) {
-        scrollWindow();
-    } else if (row_ < consoleRows) {
-        ++row_;
-    }
-    ++revision_;
-}
-
-void Console::nextZone() {
-    constexpr int zoneWidth = 14;
-    const int next = ((column_ - 1) / zoneWidth + 1) * zoneWidth + 1;
-    if (next + zoneWidth - 1 > consoleColumns) {
-        lineEnd();
-        return;
-    }
-    while (column_ < next) putChar(' ');
+    advanceRow();
     ++revision_;
 }
 
@@ -93,9 +73,8 @@ std::uint8_t Console::readChar(int row, int column) const {
     return ch == 0 ? ' ' : ch;
 }
 
-// The cursor stays past the last column until the next character, which goes to the next row.
-void Console::wrapPastTheLastColumn() {
-    if (column_ <= consoleColumns) return;
+// Column 1 of the next row; past row 24 the window scrolls, and row 25 stays where it is.
+void Console::advanceRow() {
     column_ = 1;
     if (row_ == scrollBottomRow) {
         scrollWindow();
@@ -104,11 +83,9 @@ void Console::wrapPastTheLastColumn() {
     }
 }
 
-void Console::putChar(std::uint8_t ch) {
-    wrapPastTheLastColumn();
-    pages_[active_][row_ - 1][column_ - 1] =
-        Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-    ++column_;
+// The cursor stays past the last column until the next character, which goes to the next row.
+void Console::wrapPastTheLastColumn() {
+    if (column_ > consoleColumns) advanceRow();
 }
 
 void Console::scrollWindow() {

@@ -1,6 +1,6 @@
 #pragma once
 // The text console as a plain value: two pages of 80x25 cells of code page 437 bytes with colours,
-// a cursor, the scrolling window of rows 1-24 and 14-column print zones. Rows and columns are
+// a cursor and the scrolling window of rows 1-24. Rows and columns are
 // 1-based. The terminal backend only ever shows the visible page; everything else reads cells.
 //
 //   console.setColour(palette::brightText);
@@ -43,8 +43,6 @@ inline constexpr Colours titlePanelText = normalText;
 
 class Console {
 public:
-    Console();
-
     void setColour(int foreground, int background);
     void setColour(Colours colours) { setColour(colours.foreground, colours.background); }
     int foreground() const { return fg_; }
@@ -54,7 +52,6 @@ public:
     void cls();
 
     void locate(int row, int column);
-    void locateRow(int row);         // the column stays where it is
     int cursorRow() const { return row_; }
     int cursorColumn() const;        // 1-80
     void showCursor(bool visible) { cursorVisible_ = visible; }
@@ -68,7 +65,6 @@ public:
     void print(std::string_view text);
     void printLine(std::string_view text);  // print, then a line end
     void lineEnd();                         // column 1 of the next row; row 24 scrolls 1-24
-    void nextZone();                        // blanks up to the next print zone
 
     // Page 1 or 0 becomes the page that is written and shown; the other keeps its contents.
     void usePage(int page);
@@ -86,7 +82,7 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
-    void putChar(std::uint8_t ch);
+    void advanceRow();
     void wrapPastTheLastColumn();
     void scrollWindow();
 

@@ -2,9 +2,6 @@
 // Keys as the calculators see them: a character, or an extended key (character 0 and a scan code).
 
 #include <cstdint>
-#include <deque>
-#include <initializer_list>
-#include <string_view>
 
 namespace scan {
 inline constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65,
@@ -33,30 +30,4 @@ public:
     // Blocks until anything at all is typed, keys the program otherwise ignores included: what
     // a notice that any key dismisses waits for. A keyboard of keys only takes the next key.
     virtual void waitAnyKey() { waitKey(); }
-};
-
-// Thrown by ScriptedKeyboard when its keys run out, so a test can stop any loop where it wants.
-struct EndOfScript {};
-
-class ScriptedKeyboard : public Keyboard {
-public:
-    ScriptedKeyboard() = default;
-    ScriptedKeyboard(std::initializer_list<Key> keys) : keys_(keys) {}
-
-    void push(Key key) { keys_.push_back(key); }
-    void type(std::string_view text) {
-        for (char c : text) push(Key::character(static_cast<std::uint8_t>(c)));
-    }
-    void press(std::uint8_t scanCode) { push(Key::extended(scanCode)); }
-    std::size_t remaining() const { return keys_.size(); }
-
-    Key waitKey() override {
-        if (keys_.empty()) throw EndOfScript{};
-        const Key key = keys_.front();
-        keys_.pop_front();
-        return key;
-    }
-
-private:
-    std::deque<Key> keys_;
 };

@@ -5,10 +5,66 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
+
+// Another program may be writing a report to the same file: appends take turns under an
+// exclusive lock. One that cannot be had in this time fails like a write, rather than wait on.
+constexpr long lockWaitMs = 2000;
+constexpr long lockRetryMs = 5;
+
+long nowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The exclusive lock on the open file, held from construction to destruction. A file system
+// that has no locks at all lets the append go on without one.
+class AppendLock {
+public:
+    explicit AppendLock(int fd) : fd_(fd) {
+        const long deadline = nowMs() + lockWaitMs;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                held_ = errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP;
+                return;
+            }
+            if (nowMs() >= deadline) {
+                held_ = false;
+                return;
+            }
+            const timespec pause{0, lockRetryMs * 1'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    ~AppendLock() {
+        if (locked_) ::flock(fd_, LOCK_UN);
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+    // Whether the append may go on: the lock is ours, or the file cannot be locked at all.
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+    bool held_ = true;
+};
+
+off_t lengthOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? status.st_size : -1;
+}
 
 // SIGPIPE (the reader of a FIFO went away) and SIGXFSZ (past the file-size limit) are raised by
 // the write itself. Held back while writing, they leave the write's EPIPE or EFBIG, a failure
@@ -81,14 +137,29 @@ PrintFileStatus PrintFile::openForAppend(std::string_view name) {
     }
     fd_ = fd;
     failed_ = false;
-    lengthAtOpen_ = S_ISREG(status.st_mode) ? status.st_size : -1;
+    regular_ = S_ISREG(status.st_mode);
+    ownFrom_ = ownTo_ = regular_ ? status.st_size : -1;
     return PrintFileStatus::ok;
 }
 
 PrintFileStatus PrintFile::append(std::string_view bytes) {
     if (fd_ < 0) return PrintFileStatus::notOpen;
     if (failed_) return PrintFileStatus::writeFailed;
-    if (writeAll(bytes)) return PrintFileStatus::ok;
+    const AppendLock lock(fd_);
+    if (!lock.held()) {
+        failed_ = true;
+        return PrintFileStatus::writeFailed;
+    }
+    if (regular_) {
+        // Someone else appended (or cut the file) since this file's last append: what was
+        // written here before is no longer at the end, and stays whatever happens now.
+        const off_t length = lengthOf(fd_);
+        if (length != ownTo_) ownFrom_ = length;
+    }
+    if (writeAll(bytes)) {
+        if (regular_) ownTo_ = lengthOf(fd_);
+        return PrintFileStatus::ok;
+    }
     failed_ = true;
     takeBack();
     return PrintFileStatus::writeFailed;
@@ -112,9 +183,10 @@ bool PrintFile::writeAll(std::string_view bytes) {
     return true;
 }
 
+// Under the append's lock, so the bytes from ownFrom_ on are this file's own.
 void PrintFile::takeBack() {
-    if (lengthAtOpen_ < 0) return;  // what went down a FIFO or to a device is gone
-    const int ignored = ::ftruncate(fd_, lengthAtOpen_);  // nothing more to do if it fails
+    if (!regular_ || ownFrom_ < 0) return;  // what went down a FIFO or to a device is gone
+    const int ignored = ::ftruncate(fd_, ownFrom_);  // nothing more to do if it fails
     (void)ignored;
 }
 

@@ -32,9 +32,12 @@ public:
 
     [[nodiscard]] PrintFileStatus openForAppend(std::string_view name);  // created when missing
 
-    // Adds the bytes at the end. When a write fails, a regular file is cut back to the length it
-    // had at the open, so everything appended since then is gone and what it held before stays;
-    // until the next open, nothing more is written.
+    // Adds the bytes at the end, under an exclusive lock on the file that other programs
+    // appending to it take too, so that appends from several programs never cut or interleave
+    // one another. When a write fails, a regular file loses everything appended through this
+    // open, as long as it is still at the end: bytes someone else appended after them keep
+    // them there, and nobody else's bytes are ever removed. A lock that cannot be had within
+    // two seconds is a failed write. Until the next open, nothing more is written.
     [[nodiscard]] PrintFileStatus append(std::string_view bytes);
 
     void close();  // closing a closed file does nothing
@@ -47,5 +50,7 @@ private:
     std::filesystem::path directory_;
     int fd_ = -1;
     bool failed_ = false;
-    off_t lengthAtOpen_ = -1;  // -1 when the file is not a regular file, which cannot be cut back
+    bool regular_ = false;  // only a regular file can be cut back
+    // This open's own bytes at the end of the file, [ownFrom_, ownTo_), as of its last append.
+    off_t ownFrom_ = -1, ownTo_ = -1;
 };

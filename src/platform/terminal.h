@@ -13,14 +13,10 @@
 // window smaller than 80x25 shows a request to enlarge it, and keys typed then are ignored.
 
 #include <memory>
-#include <stdexcept>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-
-struct TerminalUnavailable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "platform/terminal/unavailable.h"
 
 class TerminalSession;
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
-#include "core/trap.h"
 
 namespace {
 
@@ -72,18 +72,6 @@ std::string rowText(const Console& console, int row) {
     return text;
 }
 
-// A print-file operation as one step under the trap: a failure becomes its fault.
-void fileStep(PrintFileStatus status) {
-    step([&] {
-        switch (status) {
-            case PrintFileStatus::ok: return;
-            case PrintFileStatus::cannotOpen: raiseFault(fault::pathAccess);
-            case PrintFileStatus::notOpen: raiseFault(fault::badFileMode);
-            case PrintFileStatus::writeFailed: raiseFault(fault::diskFull);
-        }
-    });
-}
-
 void addLine(std::string& block, std::string_view line) {
     block += line;
     block += "\r\n";
@@ -95,7 +83,26 @@ struct CloseOnExit {
     ~CloseOnExit() { file.close(); }
 };
 
-void restoreCalculatorPage(Console& console) {
+struct NoticeLine {
+    int row;
+    int column;
+    std::string text;
+};
+
+constexpr std::string_view continuePrompt = "Press a Key to Continue";
+
+// A notice on page 1, cleared in its colours, its last line the prompt; any key returns to the
+// calculator's page 0, unchanged, in 7 on 1.
+void showNotice(Devices& devices, Colours colours, std::initializer_list<NoticeLine> lines) {
+    Console& console = devices.console;
+    console.usePage(1);
+    console.setColour(colours);
+    console.cls();
+    for (const NoticeLine& line : lines) {
+        console.locate(line.row, line.column);
+        console.print(line.text);
+    }
+    devices.keyboard.waitAnyKey();
     console.usePage(0);
     console.setColour(palette::normalText);
 }
@@ -106,9 +113,7 @@ void appendReport(Devices& devices, int lastRow) {
     PrintFile& file = devices.printFile;
     const CloseOnExit closer{file};
 
-    trappedError = 0;
-    fileStep(file.openForAppend(printFileName));
-    if (trappedError != 0) {
+    if (file.openForAppend(printFileName) != PrintFileStatus::ok) {
         showPrintFileError(devices, printFileName);
         return;
     }
@@ -120,55 +125,37 @@ void appendReport(Devices& devices, int lastRow) {
     addLine(block, stamp.date);
     addLine(block, stamp.time);
     addLine(block, "");
-    addLine(block, rowText(devices.console, titleRow));
-    for (int row = firstImageBodyRow; row <= lastRow; ++row)
-        addLine(block, rowText(devices.console, row));
+    for (const std::string& line : reportImage(devices.console, lastRow)) addLine(block, line);
     addLine(block, "");
     addLine(block, closingRule);
     addLine(block, "");
-    fileStep(file.append(block));
-
-    if (trappedError != 0) {
+    if (file.append(block) != PrintFileStatus::ok) {
         showPrintFileError(devices, printFileName);
     } else {
         showAppendedNotice(devices, printFileName);
     }
 }
 
+std::vector<std::string> reportImage(const Console& console, int lastRow) {
+    std::vector<std::string> rows{rowText(console, titleRow)};
+    for (int row = firstImageBodyRow; row <= lastRow; ++row) rows.push_back(rowText(console, row));
+    return rows;
+}
+
 void showAppendedNotice(Devices& devices, std::string_view fileName) {
-    Console& console = devices.console;
-    console.usePage(1);
-    console.setColour(palette::greenNotice);
-    console.cls();
     const std::string message = "Results Appended to the File:  [" + upperCase(fileName) + "]";
     // Centred with ties to even: 43 characters -> 18.5 -> column 18.
-    const double column = std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0);
-    console.locate(appendedRow, static_cast<int>(column));
-    console.printLine(message);
-    console.lineEnd();
-    console.lineEnd();
-    console.locate(appendedPromptRow, appendedPromptColumn);
-    console.print("Press a Key to Continue");
-    devices.keyboard.waitAnyKey();
-    restoreCalculatorPage(console);
+    const double centred = std::nearbyint((80.0 - static_cast<double>(message.size())) / 2.0);
+    const auto column = static_cast<int>(centred);
+    showNotice(devices, palette::greenNotice,
+               {{appendedRow, column, message},
+                {appendedPromptRow, appendedPromptColumn, std::string(continuePrompt)}});
 }
 
 void showPrintFileError(Devices& devices, std::string_view fileName) {
-    Console& console = devices.console;
-    console.usePage(1);
-    console.setColour(palette::redNotice);
-    console.cls();
-    console.locate(errorRow, errorColumn);
-    console.printLine("DOS Cannot Open the Print File");
-    console.lineEnd();
-    console.lineEnd();
-    console.locate(errorDetailRow, errorColumn);
-    console.printLine("Another Application May Be Using");
-    console.locate(errorDetailRow + 1, errorColumn);
-    console.printLine("the Print File [" + upperCase(fileName) + "]");
-    console.lineEnd();
-    console.locate(errorPromptRow, errorColumn);
-    console.print("Press a Key to Continue");
-    devices.keyboard.waitAnyKey();
-    restoreCalculatorPage(console);
+    showNotice(devices, palette::redNotice,
+               {{errorRow, errorColumn, "DOS Cannot Open the Print File"},
+                {errorDetailRow, errorColumn, "Another Application May Be Using"},
+                {errorDetailRow + 1, errorColumn, "the Print File [" + upperCase(fileName) + "]"},
+                {errorPromptRow, errorColumn, std::string(continuePrompt)}});
 }

@@ -7,7 +7,9 @@
 //   //   Veltrona Transmission Line Design / 10-21-2001 / 14:03:08 / (empty)
 //   //   screen row 1, rows 5 to 18 without trailing blanks / (empty) / 46 "=" / (empty)
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/devices.h"
 
@@ -18,6 +20,10 @@ inline constexpr std::string_view printFileName = "korvat.prn";
 // The file is opened and closed within the call and only ever appended to. A report that
 // cannot be written whole leaves a regular print file byte for byte as it was.
 void appendReport(Devices& devices, int lastRow);
+
+// The screen rows a report of the active page writes: row 1, then rows 5 to lastRow, each
+// without its trailing blanks.
+std::vector<std::string> reportImage(const Console& console, int lastRow);
 
 // The two notices: page 1 in white on green or on red, naming the file in upper case; any key
 // returns to page 0, unchanged, in colour 7 on 1.

@@ -1,43 +1,29 @@
-#include "core/trap.h"
 #include "models/microstrip.h"
-#include "screens/calculator.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
 
 namespace {
 
+// 0.0001f: single, as the limit has always been held (0.000099999997, so 0.0001 itself stays).
 constexpr ExitRule widthAtLeastTenThousandth{ExitRule::Kind::magnitudeBelow, 0.0001f, "1e-4"};
 constexpr ExitRule impedanceAtLeastThousandth{ExitRule::Kind::valueBelow, singleThousandth, ".001"};
 
-// (2h + W) / W above this means a strip narrower than 2h/69: not worth showing.
-constexpr double widestWidthCheck = 70;
-
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
+    const auto inputs = analysisInputs<MicrostripAnalysisInputs>(v);
     const MicrostripAnalysis result = microstripAnalysis(
-        analysisInputs<MicrostripAnalysisInputs>(v),
-        {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
-    v.z0 = result.outputs.z0;
-    r.effectiveEr = result.outputs.effectiveEr;
-    r.wavelength = result.outputs.wavelength;
-    recordFault(result.fault);
-    const bool thin = v.conductorThickness <= 0.0001f || v.dielectricThickness <= singleThousandth ||
-                      v.lineWidth <= singleThousandth;
-    r.warning = thin ? Warning::inaccurate : Warning::none;
+        inputs, {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
+    keepModelResults(v.z0, result.outputs.z0, r, result);
+    r.warning = microstripTooThin(inputs) ? Warning::inaccurate : Warning::none;
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
     const MicrostripSynthesis result = microstripSynthesis(
         synthesisInputs<MicrostripSynthesisInputs>(v),
-        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength,
-         .warningCode = warningCode(r.warning)});
-    v.lineWidth = result.outputs.W;
-    r.effectiveEr = result.outputs.effectiveEr;
-    r.wavelength = result.outputs.wavelength;
-    recordFault(result.fault);
-    step([&] { r.widthCheck = checkedDiv(v.dielectricThickness * 2 + v.lineWidth, v.lineWidth); });
+        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
+    keepModelResults(v.lineWidth, result.outputs.W, r, result);
+    r.widthCheck = microstripWidthCheck(v.dielectricThickness, v.lineWidth, r.widthCheck);
     // Any doubt about the design shows as the one warning the screen has.
-    const bool doubtful = result.outputs.warningCode != 0 || r.widthCheck < 0 ||
-                          r.widthCheck > widestWidthCheck;
-    r.warning = doubtful ? Warning::inaccurate : Warning::none;
+    const bool shown = microstripDesignShown(result.outputs.verdict, r.widthCheck);
+    r.warning = shown ? Warning::none : Warning::inaccurate;
 }
 
 constexpr ResultLine analyzeLines[] = {z0Line(15, resultDecimals), effectiveErLine(16),

@@ -1,10 +1,10 @@
 #pragma once
-// The four calculators. runCalculator(devices, values, analyzeMicrostrip) returns when the user
-// leaves it with Esc; the line values it changed stay changed for the next one.
+// The four calculators on the screen. runCalculator(devices, values,
+// CalculatorKind::analyzeMicrostrip) returns when the user leaves it with Esc; the line values
+// it changed stay changed for the next one.
 
-#include "screens/calculator.h"
+#include "platform/devices.h"
+#include "screens/calculator_run.h"
+#include "screens/design_values.h"
 
-extern const Calculator analyzeMicrostrip;
-extern const Calculator designMicrostrip;
-extern const Calculator analyzeStripline;
-extern const Calculator designStripline;
+void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind);

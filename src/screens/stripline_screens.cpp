@@ -1,29 +1,32 @@
-#include "core/trap.h"
 #include "models/stripline.h"
-#include "screens/calculator.h"
-#include "screens/screens.h"
+#include "screens/calculator_table.h"
 
 namespace {
 
-// What a stripline model gives: its line value, the wavelength, the warning and the fault.
-template <class Result>
-void keepResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
-    lineValue = modelValue;
-    r.wavelength = result.outputs.wavelength;
-    r.warning = static_cast<Warning>(result.outputs.warningCode);
-    recordFault(result.fault);
+Warning warningOf(StriplineVerdict verdict) {
+    switch (verdict) {
+        case StriplineVerdict::sound: return Warning::none;
+        case StriplineVerdict::thickStrip: return Warning::thickStrip;
+        case StriplineVerdict::impedanceTooHigh: return Warning::impedanceTooHigh;
+    }
+    return Warning::none;
 }
 
+// An analysis whose thickness test fails keeps the warning of the pass before.
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
+    const StriplineVerdict previous =
+        r.warning == Warning::thickStrip ? StriplineVerdict::thickStrip : StriplineVerdict::sound;
     const auto result = striplineAnalysis(analysisInputs<StriplineAnalysisInputs>(v),
-        {.z0 = v.z0, .wavelength = r.wavelength, .warningCode = warningCode(r.warning)});
-    keepResults(v.z0, result.outputs.z0, r, result);
+        {.z0 = v.z0, .wavelength = r.wavelength, .verdict = previous});
+    keepModelResults(v.z0, result.outputs.z0, r, result);
+    r.warning = warningOf(result.outputs.verdict);
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
     const auto result = striplineSynthesis(synthesisInputs<StriplineSynthesisInputs>(v),
-        {.W = v.lineWidth, .wavelength = r.wavelength, .warningCode = warningCode(r.warning)});
-    keepResults(v.lineWidth, result.outputs.W, r, result);
+        {.W = v.lineWidth, .wavelength = r.wavelength});
+    keepModelResults(v.lineWidth, result.outputs.W, r, result);
+    r.warning = warningOf(result.outputs.verdict);
 }
 
 constexpr ResultLine analyzeLines[] = {z0Line(16, resultDecimals - 1), wavelengthLine(17),

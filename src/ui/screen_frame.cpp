@@ -30,7 +30,7 @@ int helpColumn(std::string_view text) { return 40 - static_cast<int>(text.size()
 
 }  // namespace
 
-void showFieldHelp(Console& console, std::string_view helpText, std::string_view screenTitle) {
+void showTitleAndHelpBox(Console& console, std::string_view helpText, std::string_view screenTitle) {
     // The middle line goes first of all, so a shorter help text never shows the rest of a longer one.
     console.locate(boxTopRow, 1);
     console.printLine(borderLine());

@@ -1,5 +1,6 @@
-// The command line: --help, -h and --version answer without a terminal; any other argument is
-// refused with one line and status 2 before the terminal is touched.
+// The command line: --help, -h and --version answer without a terminal, and so do the
+// subcommands, which run a calculator for scripts; any other argument is refused with one line
+// and status 2 before the terminal is touched. Units typed into the screens' fields.
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,10 @@ TEST(CommandLine, HelpIsAUsageOnStandardOutput) {
         EXPECT_EQ(lines.front(), "Usage: korvat [-h | --help | --version]");
         // Short of the last column, where an 80-column terminal would wrap.
         for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-        // What it is, that it takes nothing, the keys, the print file, the statuses.
-        for (const char* part : {"transmission-line calculator", "takes no arguments",
+        // What it is, its subcommands, the keys, the print file, the statuses.
+        for (const char* part : {"transmission-line calculator", "korvat SUBCOMMAND [OPTION...]",
+                                 "analyze-microstrip (am)", "design-microstrip (dm)",
+                                 "analyze-stripline (as)", "design-stripline (ds)",
                                  "Analyze Microstrip", "Design Stripline", "Q, Esc", "F10",
                                  "korvat.prn", "Exit status: 0", "128+n when ended by signal n"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
@@ -70,6 +73,8 @@ TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorAndStatusTwo) {
         {{"--bogus"}, "'--bogus'"},
         {{"-v"}, "'-v'"},
         {{"input.txt"}, "'input.txt'"},
+        {{"analyse-microstrip"}, "'analyse-microstrip'"},
+        {{"--width", "8mil"}, "'--width'"},  // an option of a subcommand, without one
         {{""}, "''"},
         {{"--help", "extra"}, "'extra'"},
         {{"--version", "--verbose"}, "'--verbose'"},
@@ -84,7 +89,7 @@ TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorAndStatusTwo) {
         EXPECT_EQ(outcome.exitStatus, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err,
-                  "korvat: unknown argument " + c.named + " (korvat takes none); see korvat --help\n");
+                  "korvat: unknown argument " + c.named + " (not a subcommand); see korvat --help\n");
     }
 }
 
@@ -118,6 +123,113 @@ TEST(CommandLine, HelpInATerminalIsPrintedAndTheShellGoesOn) {
     ASSERT_TRUE(tmux.waitFor("EXIT=0"));
     EXPECT_NE(tmux.screen().find("ended by signal n.\nEXIT=0"), std::string::npos) << tmux.screen();
     EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
+}
+
+// A subcommand writes only to its standard output and error: no terminal is needed, and none
+// is touched when there is one.
+TEST(Subcommands, RunWithoutATerminal) {
+    const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "8mil", "--height", "1.6mm"},
+                                       {"TERM"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = linesOf(outcome.out);
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "                              Analyze Microstrip");
+    EXPECT_EQ(lines[2], "                         Line width = 0.008");
+    EXPECT_EQ(lines[4], "               Dielectric Thickness = 0.06299");
+    EXPECT_EQ(lines[11], "                         Z0 = 133.5694");
+    EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos);
+}
+
+TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
+    for (const char* subcommand : {"design-microstrip", "dm"}) {
+        const Outcome outcome = runProgram({korvatBinary(), subcommand, "--help"}, {"TERM"});
+        EXPECT_EQ(outcome.exitStatus, 0);
+        EXPECT_EQ(outcome.err, "");
+        const std::vector<std::string> lines = linesOf(outcome.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "Usage: korvat design-microstrip [OPTION...]   (or korvat dm)");
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+        for (const char* part : {"--z0 Z", "[50]", "--er ER", "[4.8]", "--height LEN", "the board's",
+                                 "[0.0625 in]", "--thickness LEN", "1.37 mil", "[0.001 in]",
+                                 "--freq F", "[1 MHz]", "mil or thou, mm, um", "GHz", "--format csv",
+                                 "--format json", "--precise", "--input FILE", "sqrt(Er eff) / c",
+                                 "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)", "Exit status"})
+            EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
+    }
+    const Outcome stripline = runProgram({korvatBinary(), "as", "--help"});
+    EXPECT_NE(stripline.out.find("from each ground plane"), std::string::npos) << stripline.out;
+    EXPECT_NE(stripline.out.find("--width LEN"), std::string::npos) << stripline.out;
+}
+
+// JSON lines that a real parser reads.
+TEST(Subcommands, JsonIsReadByPython) {
+    const Outcome outcome = runProgram(
+        {"bash", "-c", shellQuote(korvatBinary()) +
+                           " dm --z0 40:60:10,174 --format json | python3 -m json.tool --json-lines"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 174,", "\"shown\": \"0.1097\"",
+                             "\"value\": null", "\"code\": 102", "\"name\": \"z0-too-high\""})
+        EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\n" << outcome.out;
+}
+
+// A reader that stops early ends the program quietly: no message, status 0, and it does not
+// go on computing the rest.
+TEST(Subcommands, AClosedPipeEndsQuietly) {
+    for (const char* format : {"csv", "text", "json"}) {
+        SCOPED_TRACE(format);
+        const Outcome outcome = runProgram(
+            {"bash", "-c", shellQuote(korvatBinary()) + " am --width 0.001:100:0.0001 --format " +
+                               format + " | head -3; echo \"status=${PIPESTATUS[0]}\""});
+        EXPECT_EQ(outcome.err, "");
+        const std::vector<std::string> lines = linesOf(outcome.out);
+        ASSERT_EQ(lines.size(), 4u) << outcome.out;
+        EXPECT_EQ(lines[3], "status=0");
+    }
+}
+
+TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
+    const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "0.1,8mul"});
+    EXPECT_EQ(outcome.exitStatus, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "korvat: analyze-microstrip: --width '8mul': unknown unit 'mul' (units: in, "
+                           "mil, thou, mm, um, \xc2\xb5m, cm)\n");
+}
+
+// A length or frequency typed with a unit on the screen: converted before the field's exit rule
+// and rounding, the µ typed as UTF-8 too.
+TEST(UnitsOnTheScreens, MetricValuesTypedIntoTheFields) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor("Transmission Line Calculator"));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Calculated Values:"));
+    tmux.sendKeys({"Down", "Down"});
+    ASSERT_TRUE(tmux.waitFor("The Distance Between the Ground Plane"));
+    tmux.type("1.6mm");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Z0 = 52.9829"));
+    EXPECT_EQ(tmux.row(8).substr(15, 30), "Dielectric Thickness = 0.06299");
+    tmux.type("35\u00b5m");
+    tmux.sendKeys({"Enter"});
+    tmux.type("10GHz");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Operating Freq (MHz) = 10000"));
+    EXPECT_EQ(tmux.row(9).substr(16, 29), "Conductor Thickness = 0.0014 ");
+    // The same values from the command line give the same figures.
+    const Outcome outcome = runProgram({korvatBinary(), "am", "--height", "1.6mm", "--thickness", "35um",
+                                        "--freq", "10GHz"});
+    const std::vector<std::string> lines = linesOf(outcome.out);
+    ASSERT_GE(lines.size(), 14u);
+    for (int row : {15, 16, 17, 18}) {
+        const std::string& line = lines[static_cast<std::size_t>(row - 4)];
+        EXPECT_EQ(tmux.row(row).substr(0, line.size()), line) << "row " << row;
+    }
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor("Transmission Line Calculator"));
+    tmux.type("q");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // F10 with print files that are not ordinary files: a FIFO that nobody reads, a FIFO read by a
-// spooler, a FIFO whose reader has stopped, and a file on a disk that fills during the report.
+// spooler, a FIFO whose reader has stopped, a file on a disk that fills during the report, and
+// one file that two programs append to while one of them fails.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/file_bytes.h"
@@ -30,11 +32,12 @@ namespace fs = std::filesystem;
 constexpr const char* redNotice = "DOS Cannot Open the Print File";
 constexpr const char* greenNotice = "Results Appended to the File:  [KORVAT.PRN]";
 
-// From the menu into Analyze Stripline, editing its first field.
-void openAnalyzeStripline(TmuxSession& tmux) {
+// From the menu into Analyze Stripline (or another calculator by its menu key), editing its
+// first field.
+void openAnalyzeStripline(TmuxSession& tmux, const char* menuKey = "3") {
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor("Transmission Line Calculator"));
-    tmux.type("3");
+    tmux.type(menuKey);
     ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
         return s.find("Press F10 to Save These Results to a File") != std::string::npos &&
                tmux.format("#{cursor_y},#{cursor_x}") == "5,38";
@@ -54,15 +57,16 @@ std::vector<std::string> crlfLines(const std::string& bytes) {
     return lines;
 }
 
-// One whole report of the screen: heading, date, time, empty line, rows 1 and 5 to 18 as the
-// screen shows them, empty line, rule, empty line, and nothing else.
-::testing::AssertionResult isOneReportOf(const std::string& bytes, const std::string& screen) {
+// One whole report of the screen: heading, date, time, empty line, rows 1 and 5 to `lastRow`
+// (18 for stripline) as the screen shows them, empty line, rule, empty line, and nothing else.
+::testing::AssertionResult isOneReportOf(const std::string& bytes, const std::string& screen,
+                                         int lastRow = 18) {
     std::vector<std::string> rows;
     std::istringstream lines(screen);
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     rows.resize(25);
     std::vector<std::string> expected = {"Veltrona Transmission Line Design", "", "", "", rows[0]};
-    for (int row = 5; row <= 18; ++row) expected.push_back(rows[row - 1]);
+    for (int row = 5; row <= lastRow; ++row) expected.push_back(rows[row - 1]);
     expected.insert(expected.end(), {"", std::string(46, '='), ""});
     std::vector<std::string> got = crlfLines(bytes);
     if (got.size() == expected.size()) got[1] = got[2] = "";  // the date and time vary
@@ -235,6 +239,46 @@ TEST(PrintFile, ADiskThatFillsDuringTheReportLeavesTheFileByteForByte) {
     EXPECT_TRUE(isOneReportOf(after.substr(before.size()), screen));
     tmux.sendKeys({"C-c"});
     expectRestored(tmux, 128 + SIGINT);
+}
+
+TEST(PrintFile, TwoProgramsOnOneFileKeepEveryReportWholeWhileOneOfThemFails) {
+    // The first program's reports fail once the file is past its size limit of 4 KiB, the
+    // second's never do; each sends its F10s with the key that ends the notice at once.
+    TmuxSession limited("ulimit -f 8; " + korvatKeepingTheShell());
+    ASSERT_NO_FATAL_FAILURE(openAnalyzeStripline(limited));
+    TmuxSession free(korvatKeepingTheShell(limited.directory().string()));
+    ASSERT_NO_FATAL_FAILURE(openAnalyzeStripline(free, "1"));  // Analyze Microstrip
+    const std::string limitedScreen = limited.screen(), freeScreen = free.screen();
+
+    // Both at once, each its whole series of F10s (screen-256color sends ESC [ 21 ~) in one go.
+    constexpr int rounds = 150;
+    std::string f10s;
+    for (int i = 0; i < rounds; ++i) f10s += "\033[21~x";
+    std::thread other([&] { limited.sendBytes(f10s); });
+    free.sendBytes(f10s);
+    other.join();
+    // A digit typed into the field after the last F10 shows once every key before it is done.
+    for (TmuxSession* tmux : {&limited, &free}) {
+        const std::string screen = tmux->screen();
+        tmux->type("9");
+        ASSERT_TRUE(tmux->waitFor([&](const std::string& s) { return s != screen; }));
+        tmux->sendKeys({"C-c"});
+        expectRestored(*tmux, 128 + SIGINT);
+    }
+
+    // Whole reports only, and every one of the second program's.
+    const std::string bytes = fileBytes(limited.directory() / "korvat.prn");
+    int freeReports = 0;
+    for (std::size_t at = 0, next; at < bytes.size(); at = next) {
+        next = bytes.find("Veltrona Transmission Line Design", at + 1);
+        if (next == std::string::npos) next = bytes.size();
+        const std::string report = bytes.substr(at, next - at);
+        const bool fromFree = isOneReportOf(report, freeScreen, 19);
+        ASSERT_TRUE(fromFree || isOneReportOf(report, limitedScreen))
+            << "at byte " << at << ": " << isOneReportOf(report, limitedScreen).message();
+        freeReports += fromFree ? 1 : 0;
+    }
+    EXPECT_EQ(freeReports, rounds);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "support/file_bytes.h"
 #include "tmux_session.h"
 
@@ -75,7 +80,12 @@ std::vector<std::string> keyPool() {
 
 class Soak {
 public:
-    explicit Soak(TmuxSession& tmux) : tmux_(tmux), socket_(tmux.format("#{socket_path}")) {}
+    // Made once the program shows its menu.
+    explicit Soak(TmuxSession& tmux)
+        : tmux_(tmux),
+          socket_(tmux.format("#{socket_path}")),
+          tty_(tmux.format("#{pane_tty}")),
+          program_(tmux.processes("korvat").at(0)) {}
 
     // One send-keys for each run of named keys, "--" so that a leading "-" is not read as an
     // option; raw bytes ("hex:" and their digits) go with send-keys -H.
@@ -101,22 +111,53 @@ public:
         flush();
     }
 
-    // Polls until three captures in a row agree: the program has caught up with its input.
+    // Polls until the program has taken every key and drawn what they did: it is blocked in its
+    // key wait without a time limit (after a lone Esc it waits with one) and its terminal holds
+    // no unread input. It writes nothing while it waits, so all that can still change is tmux
+    // catching up with what was written: the screen settles on a capture that the one before,
+    // also taken while the program waited, agrees with.
     ::testing::AssertionResult settled() const {
         std::string previous;
-        int same = 0;
         return tmux_.waitFor(
             [&](const std::string& s) {
-                same = s == previous ? same + 1 : 0;
+                if (!waitingForAKey()) {
+                    previous.clear();
+                    return false;
+                }
+                const bool same = s == previous;
                 previous = s;
-                return same >= 2;
+                return same;
             },
-            defaultTimeout, "a settled screen");
+            defaultTimeout, "the program waiting for a key with no input left");
     }
 
 private:
+    // /proc/<pid>/syscall: the number, then the arguments. poll(fds, n, -1), or ppoll(fds, n,
+    // NULL, ...) where there is no poll, is a wait without a time limit.
+    bool waitingForAKey() const {
+        std::istringstream call(readProcFile("/proc/" + std::to_string(program_) + "/syscall"));
+        long number = -1;
+        std::string fds, count, limit;
+        if (!(call >> number >> fds >> count >> limit)) return false;
+        const unsigned long long limitValue = std::stoull(limit, nullptr, 16);
+        bool unlimited = false;
+#ifdef SYS_poll
+        unlimited = unlimited || (number == SYS_poll && static_cast<int>(limitValue) == -1);
+#endif
+        unlimited = unlimited || (number == SYS_ppoll && limitValue == 0);
+        if (!unlimited) return false;
+        const int fd = ::open(tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int unread = -1;
+        const bool asked = ::ioctl(fd, FIONREAD, &unread) == 0;
+        ::close(fd);
+        return asked && unread == 0;
+    }
+
     TmuxSession& tmux_;
     std::string socket_;
+    std::string tty_;
+    pid_t program_;
 };
 
 ::testing::AssertionResult invariantsHold(const std::string& screen, Showing now) {

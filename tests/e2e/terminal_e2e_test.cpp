@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "support/file_bytes.h"
 #include "support/shown_bytes.h"
 #include "tmux_session.h"
 
@@ -503,6 +512,364 @@ TEST(Terminal, SignalsEndTheProgramWhileItIsStopped) {
         EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + number)));
         EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}"), "01");
     }
+}
+
+TEST(Terminal, ContinuedInTheBackgroundItStopsAgainAndAPlainKillEndsIt) {
+    TmuxSession tmux(stoppedThen("bg; echo BG=$?; read line; wait %1; echo WAIT=$?"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    tmux.sendKeys({"C-z"});
+    expectGivenBack(tmux);
+    tmux.sendKeys({"Enter"});  // on to bg
+    ASSERT_TRUE(tmux.waitFor("BG=0"));
+    // In the background it waits stopped, with a watcher, and leaves the modes alone.
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return processState(korvat[0]) == "T" && !tmux.processes("korvat-watcher").empty();
+    }, defaultTimeout, "the program stopped again"));
+    EXPECT_TRUE(sttyShows(paneModes(tmux), "icanon"));
+    ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        const std::string state = processState(korvat[0]);
+        return state.empty() || state == "Z";
+    }, defaultTimeout, "the program gone"));
+    tmux.sendKeys({"Enter"});
+    EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + SIGTERM)));
+}
+
+// Polls without tmux, whose server may be stopped.
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + defaultTimeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The tmux server stopped, so that nothing reads what the program writes; continued however
+// the test ends.
+class StoppedServer {
+public:
+    explicit StoppedServer(const TmuxSession& tmux) : pid_(std::stoi(tmux.format("#{pid}"))) {
+        ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedServer() { resume(); }
+    StoppedServer(const StoppedServer&) = delete;
+    StoppedServer& operator=(const StoppedServer&) = delete;
+    void resume() { ::kill(pid_, SIGCONT); }
+
+private:
+    pid_t pid_;
+};
+
+TEST(Terminal, AnEndingSignalEndsItWhileItsTerminalReadsNothing) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(tty, 0);
+    StoppedServer server(tmux);
+    // The terminal's output queue full, then a continue that makes the program redraw it all.
+    for (std::size_t size : {4096, 1}) {
+        const std::string filler(size, ' ');
+        while (::write(tty, filler.data(), filler.size()) > 0) {
+        }
+    }
+    ::close(tty);
+    // Each continue redraws every cell, until a write waits for room.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string wchan = readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan");
+        if (wchan.find("wait_woken") != std::string::npos || wchan.find("write") != std::string::npos)
+            return true;
+        ::kill(korvat[0], SIGCONT);
+        return false;
+    })) << "the program is not blocked writing to the terminal: "
+        << readProcFile("/proc/" + std::to_string(korvat[0]) + "/wchan");
+    ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string state = processState(korvat[0]);
+        return state.empty() || state == "Z";
+    })) << "still running";
+    server.resume();
+    ASSERT_TRUE(tmux.waitFor("EXIT=" + std::to_string(128 + SIGTERM)));
+    ASSERT_TRUE(tmux.waitFor("icanon"));
+    EXPECT_TRUE(sttyShows(tmux.screen(), "echo")) << tmux.screen();
+}
+
+TEST(Terminal, TheSizeIsTheWindowsWhateverLinesAndColumnsSay) {
+    const struct {
+        int width, height;
+        const char* environment;
+        const char* shown;
+    } cases[] = {
+        {80, 25, "LINES=24 COLUMNS=79", menuTitle},
+        {60, 20, "LINES=25 COLUMNS=80", "enlarge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        TmuxSession tmux("export " + std::string(c.environment) + "; " + korvatThenReport(),
+                         {.width = c.width, .height = c.height});
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.waitFor(c.shown));
+        tmux.resize(80, 25);
+        ASSERT_TRUE(tmux.waitFor(menuTitle));
+        EXPECT_EQ(tmux.row(13).substr(13, 25), "(Q)     Exit Program     ");
+        tmux.type("q");
+        expectRestored(tmux, 0);
+    }
+}
+
+TEST(Terminal, WithoutAControllingTerminalASmallWindowIsNoticedAndCtrlCEnds) {
+    const std::string inNewSession =
+        "python3 -c 'import os, sys; os.setsid(); os.execv(sys.argv[1], sys.argv[1:])' " +
+        shellQuote(korvatBinary());
+    TmuxSession tmux("trap : INT; " + inNewSession + "; echo EXIT=$?; stty -a" +
+                         std::string(holdPane),
+                     {.width = 60, .height = 20});
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor("enlarge"));
+    tmux.resize(80, 25);
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.sendKeys({"C-c"});
+    expectRestored(tmux, 128 + SIGINT);
+}
+
+TEST(Terminal, CtrlLRedrawsWhatAnotherProgramWroteOver) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.type("12");
+    ASSERT_TRUE(tmux.waitFor("Line width = 12"));
+    const std::string before = tmux.colouredScreen();
+    const std::string cursor = tmux.format("#{cursor_x},#{cursor_y}");
+    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(tty, 0);
+    const std::string foreign = "\033[16;20HSOMEONE ELSE WAS HERE";
+    ASSERT_EQ(::write(tty, foreign.data(), foreign.size()), static_cast<ssize_t>(foreign.size()));
+    ::close(tty);
+    ASSERT_TRUE(tmux.waitFor("SOMEONE ELSE"));
+    tmux.sendKeys({"C-l"});
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return tmux.colouredScreen() == before && tmux.format("#{cursor_x},#{cursor_y}") == cursor;
+    }, defaultTimeout, "the screen as it was"));
+    // Nothing else changed: the field is still being edited where it was.
+    tmux.type("3");
+    ASSERT_TRUE(tmux.waitFor("Line width = 123"));
+}
+
+TEST(Terminal, OddStreamsAndTerminalTypesEndWithOneClearLineAndStatusOne) {
+    const struct {
+        const char* command;
+        const char* line;
+    } cases[] = {
+        {"t=$(tty); K 0>>\"$t\"", "korvat: needs a terminal: standard input is not open for reading"},
+        {"t=$(tty); K 1<\"$t\"", "korvat: needs a terminal: standard output is not open for writing"},
+        {"TERM=\"$(printf 'ab\\033]2;x\\007cd')\" K",
+         "korvat: cannot use the terminal type 'ab\\x1b]2;x\\x07cd'"},
+        {"(ulimit -n 5; exec K)",
+         "korvat: cannot read the description of the terminal type 'screen-256color': Too many "
+         "open files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string command = c.command;
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizers' own checks need file descriptors too, and report their lack.
+        if (command.starts_with("(ulimit -n")) continue;
+#endif
+        command.replace(command.find('K'), 1, shellQuote(korvatBinary()));
+        TmuxSession tmux(command + " 2>errors; echo EXIT=$?; wc -l <errors; cat -v errors" +
+                         std::string(holdPane), {.width = 120, .height = 25});
+        ASSERT_TRUE(tmux.started());
+        // The status, then the count of lines on standard error, then the line itself.
+        EXPECT_TRUE(tmux.waitFor("EXIT=1\n1\n" + std::string(c.line) + "\n"));
+    }
+}
+
+TEST(Terminal, OutputModesOfTheShellDoNotGarbleTheScreenAndComeBack) {
+    TmuxSession tmux("stty ocrnl olcuc; " + korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    EXPECT_EQ(tmux.row(1).substr(25, 28), menuTitle);
+    EXPECT_EQ(tmux.row(7).substr(13, 26), "(1)     Analyze Microstrip");
+    EXPECT_EQ(tmux.row(13).substr(13, 20), "(Q)     Exit Program");
+    tmux.type("q");
+    ASSERT_TRUE(tmux.waitFor("EXIT=0"));
+    ASSERT_TRUE(tmux.waitFor("OCRNL"));  // olcuc is back: stty's words in capitals
+    EXPECT_TRUE(sttyShows(tmux.screen(), "OLCUC")) << tmux.screen();
+}
+
+// Each moment between two states, reached by the KORVAT_PAUSE_AT hook that stops the program
+// there: a signal sent then is delivered at that very point on SIGCONT, and still ends the
+// program by it with the terminal restored.
+TEST(Terminal, AnEndingSignalAtEveryChangeOfStateEndsTheProgramByIt) {
+    const struct {
+        const char* point;
+        const char* keys;  // what takes the program there
+        bool stalledSpooler;
+    } cases[] = {
+        {"modes-set", "", false},         // start-up, curses started, nothing drawn yet
+        {"leaving", "q", false},          // ending, curses not yet ended
+        {"suspending", "TSTP", false},    // Ctrl-Z, curses not yet ended
+        {"key:2", "3F10", true},          // F10 taken, not yet returned; it will wait for a spooler
+        {"woken:2", "3F10", true},        // woken by F10, which would then wait for a spooler
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        TmuxSession tmux("KORVAT_PAUSE_AT=" + std::string(c.point) + " " + korvatThenReport());
+        ASSERT_TRUE(tmux.started());
+        int spooler = -1, filler = -1;
+        if (c.stalledSpooler) {
+            const std::filesystem::path fifo = tmux.directory() / "korvat.prn";
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            spooler = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const std::string chunk(4096, 'x');
+            while (::write(filler, chunk.data(), chunk.size()) > 0) {
+            }
+        }
+        const std::string keys = c.keys;
+        std::vector<pid_t> korvat;
+        ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) {
+            korvat = tmux.processes("korvat");
+            return !korvat.empty() && (keys.empty() || screen.find(menuTitle) != std::string::npos);
+        }));
+        if (keys == "TSTP") {
+            ASSERT_EQ(::kill(korvat[0], SIGTSTP), 0);
+        } else if (keys == "3F10") {
+            tmux.type("3");
+            ASSERT_TRUE(tmux.waitFor("Press F10 to Save"));
+            tmux.sendKeys({"F10"});
+        } else if (!keys.empty()) {
+            tmux.type(keys);
+        }
+        ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return processState(korvat[0]) == "T"; },
+                                 defaultTimeout, "the program stopped at the point"));
+        ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
+        ASSERT_EQ(::kill(korvat[0], SIGCONT), 0);
+        expectRestored(tmux, 128 + SIGTERM);
+        if (spooler >= 0) ::close(spooler);
+        if (filler >= 0) ::close(filler);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Behaviours pinned one by one.
+
+TEST(Terminal, ALoneEscThenAMenuKeyLaterActsOnBoth) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.sendBytes("\033");
+    // Longer than the gap that tells a lone Esc from Alt with a key: this is what is pinned.
+    std::this_thread::sleep_for(200ms);
+    tmux.type("2");
+    ASSERT_TRUE(tmux.waitFor("Design Microstrip"));
+}
+
+TEST(Terminal, AnEndingSignalEndsTheProgramByThatSignal) {
+    TmuxSession tmux(shellQuote(korvatBinary()));  // the program is the pane's own process
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    ASSERT_EQ(::kill(std::stoi(tmux.format("#{pane_pid}")), SIGTERM), 0);
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return tmux.format("#{pane_dead}") == "1"; },
+                             defaultTimeout, "the pane dead"));
+    EXPECT_EQ(tmux.format("#{pane_dead_signal}"), std::to_string(SIGTERM));
+}
+
+TEST(Terminal, CtrlZGivesTheShellItsNormalCursorShape) {
+    TmuxSession tmux(stoppedThen("fg"));
+    ASSERT_TRUE(tmux.started());
+    const std::filesystem::path recording = tmux.directory() / "output";
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.recordOutput(recording);
+    // A redraw that the recording has, so that everything after it is recorded too.
+    tmux.sendKeys({"C-l"});
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return fileBytes(recording).find("Transmission") != std::string::npos;
+    }, defaultTimeout, "the recording running"));
+    tmux.type("1");  // a field, and with it the thin cursor
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    tmux.sendKeys({"C-z"});
+    expectGivenBack(tmux);
+    // The cursor styles sent (ESC [ n SP q), in order: the last one is the terminal's own
+    // shape (0, or what its terminfo entry resets to), not the program's thin or tall one.
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        return fileBytes(recording).find("STOPPED=148") != std::string::npos;
+    }, defaultTimeout, "the recording up to the shell's prompt"));
+    const std::string bytes = fileBytes(recording);
+    std::vector<std::string> styles;
+    for (std::size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1))
+        if (at + 5 <= bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at + 2])) &&
+            bytes.compare(at + 3, 2, " q") == 0)
+            styles.push_back(bytes.substr(at, 5));
+    ASSERT_GE(styles.size(), 2u) << "no cursor style sent and taken back: " << shown(bytes.substr(0, 300));
+    EXPECT_NE(std::find(styles.begin(), styles.end(), "\033[3 q"), styles.end());
+    EXPECT_TRUE(styles.back() == "\033[0 q" || styles.back() == "\033[2 q") << shown(styles.back());
+}
+
+TEST(Terminal, StoppedFromOutsideWrittenOverAndContinuedTheScreenComesBackExactly) {
+    TmuxSession tmux(korvatThenReport());
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    tmux.type("1");
+    ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    const std::string before = tmux.colouredScreen();
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    ASSERT_EQ(::kill(korvat[0], SIGSTOP), 0);
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return processState(korvat[0]) == "T"; }));
+    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(tty, 0);
+    const std::string foreign = "\033[2J\033[5;5Hwritten while it was stopped";
+    ASSERT_EQ(::write(tty, foreign.data(), foreign.size()), static_cast<ssize_t>(foreign.size()));
+    ::close(tty);
+    ASSERT_TRUE(tmux.waitFor("written while"));
+    ASSERT_EQ(::kill(korvat[0], SIGCONT), 0);
+    EXPECT_TRUE(tmux.waitFor([&](const std::string&) { return tmux.colouredScreen() == before; },
+                             defaultTimeout, "the screen as it was"));
+}
+
+TEST(Terminal, AWindowResizedWhileStoppedIsMeasuredAgainOnFg) {
+    const struct {
+        int startWidth, startHeight, stoppedWidth, stoppedHeight;
+        const char* shown;
+    } cases[] = {{80, 25, 60, 20, "enlarge"}, {60, 20, 80, 25, menuTitle}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TmuxSession tmux(stoppedThen("fg"), {.width = c.startWidth, .height = c.startHeight});
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.waitFor(c.startWidth == 80 ? menuTitle : "enlarge"));
+        tmux.sendKeys({"C-z"});
+        expectGivenBack(tmux);
+        tmux.resize(c.stoppedWidth, c.stoppedHeight);
+        tmux.sendKeys({"Enter"});  // on to fg
+        EXPECT_TRUE(tmux.waitFor(c.shown));
+    }
+}
+
+TEST(Terminal, BrightTextOnAnEightColourTerminalIsBold) {
+    TmuxSession tmux(korvatThenReport("linux"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    // The title is bright white (15): white and bold with eight colours.
+    const std::string title = tmux.colouredScreen().substr(0, tmux.colouredScreen().find('\n'));
+    const std::size_t at = title.find(menuTitle);
+    ASSERT_NE(at, std::string::npos);
+    const std::string before = title.substr(0, at);
+    EXPECT_NE(before.rfind("\033[1m"), std::string::npos) << before;
+    EXPECT_NE(before.rfind("\033[37m"), std::string::npos) << before;
+    EXPECT_EQ(before.find("\033[97m"), std::string::npos) << before;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // one left on the console and in the print file. The first rule broken is recorded and ends the
 // run with EndOfScript, as running out of keys does.
 //
-//   SoakKeyboard keys(console, directory / "korvat.prn", 7, 100000);
+//   SoakKeyboard keys(console, directory / "korvat.prn", 7, 100000);   // or keysOf("...")
 //   try { for (;;) mainMenu(devices); } catch (const EndOfScript&) {}
 //   EXPECT_EQ(keys.failure(), "");
 
@@ -17,14 +17,10 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "support/key_script.h"
+#include "support/scripted_keyboard.h"
 
 namespace soak {
-
-// Keys as text: characters stand for themselves, names in braces are keys or character codes,
-// e.g. "1{Home}&H{Del}{F10}{Esc}" or "{#200}" for the byte 200 and "{^A}" for control-A.
-std::vector<Key> keysOf(std::string_view script);
-std::string describeKeys(const std::vector<Key>& keys, std::size_t from = 0,
-                         std::size_t to = static_cast<std::size_t>(-1));
 
 // What a run went through, so a test can tell that it reached the places it meant to.
 struct SoakCounts {

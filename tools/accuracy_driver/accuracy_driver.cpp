@@ -4,11 +4,12 @@
 //
 //   ma f h t W er    ->  z0 effectiveEr wavelength            (Analyze Microstrip)
 //   md f z0 h t er   ->  W effectiveEr wavelength tooHigh     (Design Microstrip)
-//   sa f h t W er    ->  z0 wavelength warning                (Analyze Stripline)
+//   sa f h t W er    ->  z0 wavelength thick                  (Analyze Stripline)
 //   sd f z0 h t er   ->  W wavelength tooHigh                 (Design Stripline)
 //
 // Lengths in inches, frequency in MHz. tooHigh is 1 where the design screen shows
-// "Specified Z0 is Too High" instead of a width.
+// "Specified Z0 is Too High" instead of a width; thick is 1 where the analysis warns that the
+// strip is too thick for its formulas.
 
 #include <cstdio>
 #include <initializer_list>
@@ -30,15 +31,6 @@ void print(std::initializer_list<double> values) {
     std::printf("\n");
 }
 
-// The Design Microstrip screen's own judgement of the width, besides the model's warning: a strip
-// narrower than 2h/69, or negative, is not shown. (A width of exactly 0 fails the division and
-// the screen's check lets it pass.)
-bool microstripWidthShown(double h, double W) {
-    if (W == 0) return true;
-    const double widthCheck = (h * 2 + W) / W;
-    return !(widthCheck < 0 || widthCheck > 70);
-}
-
 bool answer(const std::string& line) {
     std::istringstream in(line);
     std::string kind;
@@ -53,18 +45,19 @@ bool answer(const std::string& line) {
         const auto r =
             microstripSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
                                 {}).outputs;
-        const bool tooHigh = r.warningCode != 0 || !microstripWidthShown(v[2], r.W);
+        // As a fresh visit to the screen judges it: no width check before this one.
+        const bool tooHigh = !microstripDesignShown(r.verdict, microstripWidthCheck(v[2], r.W, 0));
         print({r.W, r.effectiveEr, r.wavelength, tooHigh ? 1.0 : 0.0});
     } else if (kind == "sa") {
         const auto r =
             striplineAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]},
                               {}).outputs;
-        print({r.z0, r.wavelength, static_cast<double>(r.warningCode)});
+        print({r.z0, r.wavelength, r.verdict == StriplineVerdict::thickStrip ? 1.0 : 0.0});
     } else if (kind == "sd") {
         const auto r =
             striplineSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
                                {}).outputs;
-        print({r.W, r.wavelength, r.warningCode != 0 ? 1.0 : 0.0});
+        print({r.W, r.wavelength, r.verdict == StriplineVerdict::impedanceTooHigh ? 1.0 : 0.0});
     } else {
         return false;
     }

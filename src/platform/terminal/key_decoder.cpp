@@ -91,9 +91,40 @@ std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
     return numbers;
 }
 
+// ESC [ code u and ESC [ code ; modifiers u, the key form of the kitty and fixterms keyboard
+// protocols, with the sub-fields after ':' (shifted and base keys, event type) allowed: the
+// unmodified key acts as the character of its code, and its release does nothing.
+std::optional<Key> codeKey(std::string_view parameters) {
+    std::vector<std::vector<int>> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(parameters.find(';', at), parameters.size());
+        std::string field(parameters.substr(at, end - at));
+        for (char& c : field)
+            if (c == ':') c = ';';
+        const auto numbers = numbersOf(field);
+        if (!numbers) return std::nullopt;
+        fields.push_back(*numbers);
+        if (end == parameters.size()) break;
+        at = end + 1;
+    }
+    if (fields.size() > 3) return std::nullopt;
+    int code = fields[0][0];
+    if (fields.size() >= 2) {
+        const std::vector<int>& modifiers = fields[1];
+        if (modifiers.size() > 1 && modifiers[1] == 3) return std::nullopt;  // released
+        // Shift alone with the shifted key given: that key, as the character typed.
+        const bool shifted = modifiers[0] == 2 && fields[0].size() > 1 && fields[0][1] > 0;
+        if (shifted) code = fields[0][1];
+        if (modifiers[0] > 1 && !shifted) return std::nullopt;
+    }
+    if (code < 1 || code >= 0xE000) return std::nullopt;  // from 0xE000 on: keys with no character
+    return keyFromCharacter(static_cast<char32_t>(code));
+}
+
 // ESC [ parameters final, without intermediates. Only unmodified keys act: a modifier other
 // than 1 (none) makes a key the program has no use for.
 std::optional<Key> csiKey(std::string_view parameters, char final) {
+    if (final == 'u') return codeKey(parameters);
     const auto numbers = numbersOf(parameters);
     if (!numbers || numbers->size() > 2) return std::nullopt;
     if (numbers->size() == 2 && (*numbers)[1] > 1) return std::nullopt;
@@ -132,6 +163,14 @@ KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, bool utf8) : utf8_(u
 
 DecodedInput KeyDecoder::decode(std::string_view bytes, bool gapFollows) const {
     if (bytes.empty()) return {};
+    // The 8-bit CSI (U+009B, or the byte 0x9B without UTF-8) is read as ESC [.
+    const std::string_view c1Csi = utf8_ ? "\xC2\x9B" : "\x9B";
+    if (bytes.starts_with(c1Csi)) {
+        const std::string sevenBit = "\033[" + std::string(bytes.substr(c1Csi.size()));
+        DecodedInput decoded = decodeEscape(sevenBit, gapFollows);
+        if (decoded.complete()) decoded.length = std::max<std::size_t>(decoded.length, 2) - 2 + c1Csi.size();
+        return decoded;
+    }
     return bytes[0] == esc ? decodeEscape(bytes, gapFollows) : decodeCharacter(bytes, gapFollows);
 }
 

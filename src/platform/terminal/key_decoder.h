@@ -15,6 +15,8 @@
 //   F1-F4         ESC O P-S, ESC [ 11~-14~, ESC [ [ A-D (and ESC [ [ E for F5)
 //   F5-F12        ESC [ 15~, 17~-21~, 23~, 24~
 //   keypad        ESC O p-y the digits, n '.', k '+', m '-', j '*', o '/', X '=', l ',', M Enter
+//   by its code   ESC [ code u (kitty, fixterms): ESC [ 27 u Esc, ESC [ 97 u 'a', ...
+// and the 8-bit CSI (U+009B, or the byte 0x9B without UTF-8) as ESC [.
 // A key with a modifier (ESC [ 1 ; 5 D), any other control or SS3 sequence, Alt with a key
 // (ESC and a character), a terminal's report or string (ESC ] ... BEL) is read whole and gives
 // no key. Without a terminator within the gap, a string introducer counts as Alt with a key.

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/terminal/terminfo.h"
 
 int cursesColour(int pcColour) {
     // The PC numbers blue 1 and red 4, curses the other way round; same for cyan and brown.
@@ -110,14 +110,6 @@ void sendToTerminal(std::string_view bytes) {
         done += static_cast<std::size_t>(n);
     }
 }
-
-std::string terminfoString(const char* name) {
-    const char* value = tigetstr(name);
-    // tigetstr gives (char*)-1 for a name that is not a string capability.
-    return value != nullptr && value != reinterpret_cast<const char*>(-1) ? value : "";
-}
-
-bool localeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 Renderer::Renderer(const Console& console, std::string_view terminalName) : console_(console) {
     if (has_colors() && start_color() == OK && COLORS >= 8) {

@@ -77,8 +77,3 @@ private:
 
 // Writes bytes to the terminal past curses; they follow whatever curses has flushed.
 void sendToTerminal(std::string_view bytes);
-
-// A string capability of the terminal type set up for curses; "" where it has none.
-std::string terminfoString(const char* name);
-// Whether the locale's character set is UTF-8, for what is drawn and what is read.
-bool localeIsUtf8();

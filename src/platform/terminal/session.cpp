@@ -8,18 +8,25 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/terminal.h"
+#include "core/printable.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/terminal/unavailable.h"
 
 namespace {
 
 // A lone Esc is told from the start of a sequence by this much silence after it.
 constexpr int escapeGapMs = 50;
+// Without a controlling terminal the window's size is looked at this often while waiting.
+constexpr int sizeCheckMs = 250;
+constexpr char ctrlL = 12;
 
 // The key strings that terminfo gives for this terminal type.
 std::vector<KeyString> terminfoKeys() {
@@ -56,37 +63,113 @@ std::vector<KeyString> terminfoKeys() {
 constexpr int neededRows = consoleRows;
 constexpr int neededColumns = consoleColumns;
 
+// The reason a call failed, for the one line on standard error, when errno says more than
+// the step that failed: too many open files, above all.
+std::string because(int error) {
+    if (error != EMFILE && error != ENFILE && error != ENOMEM) return "";
+    return std::string(": ") + std::strerror(error);
+}
+
+// Reading the terminal type's description takes a file descriptor: without a free one, that is
+// what failed, whatever curses makes of it.
+void needFreeDescriptor(const std::string& shownType) {
+    const int probe = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return;
+    }
+    throw TerminalUnavailable("cannot read the description of the terminal type " + shownType +
+                              ": " + std::strerror(errno));
+}
+
+// Whether the descriptor is open for reading (or writing) at all.
+bool openFor(int fd, bool writing) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    const int mode = flags & O_ACCMODE;
+    return mode == O_RDWR || mode == (writing ? O_WRONLY : O_RDONLY);
+}
+
+// The window's size as the terminal itself says; {0, 0} when it does not say.
+winsize windowSize() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return {};
+    return size;
+}
+
+// What puts the terminal back as leaving does: attributes off, the cursor to the last row in
+// its normal shape, the keypad back in its usual mode, the shell's screen back.
+std::string leavingBytes(int rows, const std::string& normalCursor) {
+    std::string bytes = terminfoString("sgr0");
+    if (const std::string cup = terminfoString("cup"); !cup.empty() && rows > 0)
+        bytes += tiparm(cup.c_str(), rows - 1, 0);
+    bytes += terminfoString("cnorm");
+    bytes += normalCursor;
+    bytes += terminfoString("rmkx");
+    bytes += terminfoString("rmcup");
+    return bytes;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(Console& console) : console_(console) {
+    // Each checked before the terminal is touched, so that a refusal changes nothing on it.
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         throw TerminalUnavailable("needs a terminal: standard input and output must be a terminal");
+    if (!openFor(STDIN_FILENO, false))
+        throw TerminalUnavailable("needs a terminal: standard input is not open for reading");
+    if (!openFor(STDOUT_FILENO, true))
+        throw TerminalUnavailable("needs a terminal: standard output is not open for writing");
     const char* type = std::getenv("TERM");
     const std::string typeName = type != nullptr ? type : "";
     if (typeName.empty()) throw TerminalUnavailable("needs a terminal: TERM is not set");
+    const std::string shownType = "'" + printable(typeName) + "'";
 
-    // The terminal type is checked before curses starts, so that a refusal draws nothing.
     int found = 0;
+    needFreeDescriptor(shownType);
+    errno = 0;
     if (setupterm(typeName.c_str(), STDOUT_FILENO, &found) != OK)
-        throw TerminalUnavailable("cannot use the terminal type '" + typeName + "'");
+        throw TerminalUnavailable("cannot use the terminal type " + shownType + because(errno));
     const bool placesCursor = !terminfoString("cup").empty();
+    const std::string firstLeaving = leavingBytes(windowSize().ws_row, "");
     del_curterm(cur_term);
     if (!placesCursor)
-        throw TerminalUnavailable("the terminal type '" + typeName + "' cannot place the cursor");
+        throw TerminalUnavailable("the terminal type " + shownType + " cannot place the cursor");
 
     termios shellModes{};
     if (::tcgetattr(STDIN_FILENO, &shellModes) != 0)
         throw TerminalUnavailable("cannot read the terminal's modes");
+    ownsTerminal_ = ::tcgetsid(STDIN_FILENO) == ::getsid(0);
+    interruptByte_ = static_cast<char>(shellModes.c_cc[VINTR]);
+    quitByte_ = static_cast<char>(shellModes.c_cc[VQUIT]);
     try {
         // Installed before curses starts, so that curses keeps its own handlers off them.
         terminal_signals::install(shellModes);
     } catch (const std::runtime_error& e) {
         throw TerminalUnavailable(e.what());
     }
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
+    // Started in the background: the terminal's modes are the foreground job's until `fg`.
+    if (!terminal_signals::inForeground()) terminal_signals::stopUntilForeground(SIGTTOU);
+
+    // The terminal is the program's from before curses touches it, so that an ending signal
+    // at any moment from here on puts it back.
+    terminal_signals::setLeaveBytes(firstLeaving);
+    noted_ = terminal_signals::enter(terminal_signals::State::on);
+    // The window's size from the terminal, never from LINES and COLUMNS.
+    use_env(FALSE);
+    use_tioctl(TRUE);
+    try {
+        needFreeDescriptor(shownType);
+        errno = 0;
+        screen_ = newterm(nullptr, stdout, stdin);
+        if (screen_ == nullptr)
+            throw TerminalUnavailable("cannot start curses on the terminal type " + shownType +
+                                      because(errno));
+    } catch (const TerminalUnavailable&) {
+        terminal_signals::enter(terminal_signals::State::off);
         terminal_signals::release();
-        throw TerminalUnavailable("cannot use the terminal type '" + typeName + "'");
+        throw;
     }
     active_ = true;
 
@@ -98,29 +181,37 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
     // suspending; the bytes themselves are read and decoded here.
     keypad(stdscr, TRUE);
     typeahead(-1);
-    // Flow control off, so that Ctrl-S cannot freeze the screen; curses keeps these modes as
-    // the program's and the shell's own comes back on leaving.
+    // Flow control off, so that Ctrl-S cannot freeze the screen, and the output as drawing
+    // needs it: no carriage returns made into line feeds, no letters made capitals, no fill
+    // or delays. Curses keeps these modes as the program's and the shell's own come back on
+    // leaving and on Ctrl-Z.
     termios modes{};
     if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        modes.c_oflag &= ~static_cast<tcflag_t>(OCRNL | OLCUC | ONOCR | ONLRET | OFILL | OFDEL |
+                                                 NLDLY | CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
+        // Without a controlling terminal Ctrl-C signals nobody: it is read as a byte instead.
+        if (!ownsTerminal_) modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
         def_prog_mode();
     }
+    terminal_signals::pausePoint("modes-set");
 
     decoder_.emplace(terminfoKeys(), localeIsUtf8());
     renderer_.emplace(console_, typeName);
     layout(true);
-    terminal_signals::setTerminalActive(true);
 }
 
 void TerminalSession::restore() {
     if (!active_) return;
     active_ = false;
-    terminal_signals::setTerminalActive(false);
+    // Still on while curses leaves: an ending signal meanwhile puts the terminal back itself.
     renderer_->leave();
+    terminal_signals::pausePoint("leaving");
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    terminal_signals::enter(terminal_signals::State::off);
     terminal_signals::release();
 }
 
@@ -136,7 +227,8 @@ std::optional<Key> TerminalSession::nextInput(bool anyInput) {
         takeSignals();
         if (input_.empty()) {
             renderer_->present(tooSmall_);
-            readMore(-1);  // no timeout: the program sleeps until a key or a signal
+            // No timeout: the program sleeps until a key or a signal.
+            if (!readMore(ownsTerminal_ ? -1 : sizeCheckMs)) measure();
             continue;
         }
         const DecodedInput decoded = decoder_->decode(input_, gapPassed_);
@@ -146,17 +238,31 @@ std::optional<Key> TerminalSession::nextInput(bool anyInput) {
         }
         input_.erase(0, decoded.length);
         gapPassed_ = false;
+        if (decoded.key && *decoded.key == Key::character(ctrlL)) {
+            // Redraws every cell, whatever another program has written over them.
+            renderer_->invalidate();
+            continue;
+        }
         if (tooSmall_) continue;  // typed while the window is too small: ignored
-        if (decoded.key || anyInput) return decoded.key;
+        if (decoded.key || anyInput) {
+            terminal_signals::pausePoint("key");
+            return decoded.key;
+        }
     }
 }
 
 // False when the time ran out with nothing read and no signal.
 bool TerminalSession::readMore(int timeoutMs) {
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::wakeFd(), POLLIN, 0}};
+    terminal_signals::beginWait();
     const int ready = ::poll(watched, 2, timeoutMs);
+    const int error = errno;
+    terminal_signals::pausePoint("woken");
+    // Back on before anything else: a signal noted during the wait that ends the program
+    // ends it here.
+    for (int number : terminal_signals::enter(terminal_signals::State::on)) noted_.push_back(number);
     if (ready < 0) {
-        if (errno == EINTR) return true;
+        if (error == EINTR) return true;
         throw std::runtime_error("cannot wait for the keyboard");
     }
     if (ready == 0) return false;
@@ -164,55 +270,67 @@ bool TerminalSession::readMore(int timeoutMs) {
         char bytes[256];
         const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (n > 0) {
-            input_.append(bytes, static_cast<std::size_t>(n));
+            const std::string_view read(bytes, static_cast<std::size_t>(n));
+            if (!ownsTerminal_ && interruptByte_ != 0 && read.find(interruptByte_) != read.npos)
+                terminal_signals::endBy(SIGINT);
+            if (!ownsTerminal_ && quitByte_ != 0 && read.find(quitByte_) != read.npos)
+                terminal_signals::endBy(SIGQUIT);
+            input_.append(read);
             gapPassed_ = false;
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            endBySignal(SIGHUP);  // the terminal is gone
+            terminal_signals::endBy(SIGHUP);  // the terminal is gone
         }
     } else if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        endBySignal(SIGHUP);
+        terminal_signals::endBy(SIGHUP);
     }
     return true;
 }
 
 void TerminalSession::takeSignals() {
-    bool resized = false;
-    for (int number : terminal_signals::takePending()) {
+    for (int number : terminal_signals::enter(terminal_signals::State::on)) noted_.push_back(number);
+    const std::vector<int> numbers = std::move(noted_);
+    noted_.clear();
+    bool resized = false, continued = false;
+    for (int number : numbers) {
         if (number == SIGWINCH) {
             resized = true;
         } else if (number == SIGCONT) {
-            // Someone may have drawn over the screen while the program was stopped.
-            renderer_->invalidate();
+            continued = true;
         } else if (number == SIGTSTP) {
             suspend();
             resized = true;
-        } else {
-            endBySignal(number);
         }
     }
-    if (!resized) return;
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
-    layout();
+    if (continued) {
+        // Stopped from outside and continued in the background: the terminal is the
+        // foreground job's until `fg`. Someone may have drawn over the screen meanwhile.
+        if (!terminal_signals::inForeground()) terminal_signals::stopUntilForeground(SIGTTOU);
+        renderer_->invalidate();
+        resized = true;
+    }
+    if (resized) measure();
 }
 
-// Ctrl-Z: the terminal as leaving leaves it, then stopped; on continuing, curses takes the
-// terminal back at the next update and every cell is drawn again.
+// Ctrl-Z: the terminal as leaving leaves it, then stopped until continued in the foreground;
+// then curses takes the terminal back at the next update and every cell is drawn again.
 void TerminalSession::suspend() {
     renderer_->leave();
+    terminal_signals::pausePoint("suspending");
     endwin();
-    terminal_signals::setTerminalActive(false);
-    terminal_signals::stopUntilContinued();
-    terminal_signals::setTerminalActive(true);
+    for (int number : terminal_signals::enter(terminal_signals::State::off)) noted_.push_back(number);
+    terminal_signals::stopUntilForeground(SIGTSTP);
+    for (int number : terminal_signals::enter(terminal_signals::State::on)) noted_.push_back(number);
     // Leaving took the keypad out of transmit mode; curses puts the rest back at the next update.
     keypad(stdscr, TRUE);
     layout(true);
 }
 
-void TerminalSession::endBySignal(int number) {
-    restore();
-    terminal_signals::endBy(number);
+// The window's size, from the terminal itself.
+void TerminalSession::measure() {
+    const winsize size = windowSize();
+    if (size.ws_row > 0 && (size.ws_row != LINES || size.ws_col != COLS))
+        resizeterm(size.ws_row, size.ws_col);
+    layout();
 }
 
 void TerminalSession::layout(bool force) {
@@ -225,16 +343,7 @@ void TerminalSession::layout(bool force) {
     prepareLeaving();
 }
 
-// What a signal handler writes to give the terminal back when the program is not in the
-// terminal code: attributes off, the cursor to the last row in its normal shape, the keypad
-// back in its usual mode, the shell's screen back.
+// What a signal handler writes to give the terminal back, for the current size and cursor.
 void TerminalSession::prepareLeaving() {
-    std::string bytes = terminfoString("sgr0");
-    if (const std::string cup = terminfoString("cup"); !cup.empty())
-        bytes += tiparm(cup.c_str(), LINES - 1, 0);
-    bytes += terminfoString("cnorm");
-    bytes += renderer_->normalCursor();
-    bytes += terminfoString("rmkx");
-    bytes += terminfoString("rmcup");
-    terminal_signals::setLeaveBytes(bytes);
+    terminal_signals::setLeaveBytes(leavingBytes(LINES, renderer_->normalCursor()));
 }

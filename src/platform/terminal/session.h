@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -30,13 +31,18 @@ private:
     bool readMore(int timeoutMs);
     void takeSignals();
     void suspend();
+    void measure();
     void layout(bool force = false);
     void prepareLeaving();
-    [[noreturn]] void endBySignal(int number);
 
     Console& console_;
     struct screen* screen_ = nullptr;
     bool active_ = false;
+    std::vector<int> noted_;   // signals noted and not yet acted on
+    // Without a controlling terminal no signal says that the window changed or that Ctrl-C
+    // was typed: the size is measured again while waiting, and Ctrl-C is read as a byte.
+    bool ownsTerminal_ = true;
+    char interruptByte_ = 0, quitByte_ = 0;
     std::optional<KeyDecoder> decoder_;
     std::optional<Renderer> renderer_;
     std::string input_;        // bytes read and not yet decoded

@@ -6,9 +6,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,10 +23,12 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 termios shellModes_{};
-volatile sig_atomic_t active = 0;
-volatile sig_atomic_t inTerminal = 0;
+volatile sig_atomic_t state = static_cast<sig_atomic_t>(State::off);
+volatile sig_atomic_t continues = 0;  // SIGCONTs received, to tell a stop that did not happen
 char leaveBytes[1024];
 volatile sig_atomic_t leaveLength = 0;
+// For crash signals: a stack overflow leaves no room on the usual one.
+alignas(16) char crashStack[64 * 1024];
 
 // Faults and aborts: the program cannot go on, so the terminal is put back from the handler.
 constexpr std::array<int, 7> crashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
@@ -47,34 +52,55 @@ std::vector<int> handledSignals() {
     return numbers;
 }
 
+sigset_t handledSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : handledSignals())
+        if (!isCrash(number)) sigaddset(&set, number);
+    return set;
+}
+
+State current() { return static_cast<State>(state); }
+
 void note(int number) {
     const auto byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
 }
 
-// Only async-signal-safe calls: write and tcsetattr.
-void restoreFromHandler() {
+// Only async-signal-safe calls. The bytes go out without waiting on a terminal that does not
+// read (a moment at most), and the modes come back at once; a program in the background
+// leaves the terminal to the job in the foreground.
+void restoreTerminal() {
+    if (!inForeground()) return;
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
     const auto length = static_cast<std::size_t>(leaveLength);
-    while (done < length) {
+    for (int stalls = 0; done < length && stalls < 2;) {
         const ssize_t n = ::write(STDOUT_FILENO, leaveBytes + done, length - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&writable, 1, 100) <= 0) ++stalls;
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;
+        }
     }
+    if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
-    active = 0;
 }
 
 // SIGPIPE and SIGXFSZ raised by the print file's own write never reach here: the print file
 // holds them back while it writes and takes them, so they end the program only when sent.
 extern "C" void onSignal(int number) {
     const int saved = errno;
-    if (!isCrash(number) && (isNoted(number) || (active && inTerminal > 0))) {
+    if (number == SIGCONT) continues = continues + 1;
+    if (!isCrash(number) && (isNoted(number) || current() == State::waiting)) {
         note(number);
         errno = saved;
         return;
     }
-    if (active) restoreFromHandler();
     endBy(number);
 }
 
@@ -119,8 +145,8 @@ std::uint64_t hexField(const char* text, const char* name) {
         ::close(fd);
         if (n <= 0) ::_exit(0);
         text[n] = '\0';
-        const char* state = std::strstr(text, "State:\t");
-        const bool stopped = state != nullptr && state[7] == 'T';
+        const char* stateLine = std::strstr(text, "State:\t");
+        const bool stopped = stateLine != nullptr && stateLine[7] == 'T';
         if (stopped) {
             seenStopped = true;
             const std::uint64_t pending = hexField(text, "SigPnd:\t") | hexField(text, "ShdPnd:\t");
@@ -134,6 +160,25 @@ std::uint64_t hexField(const char* text, const char* name) {
         const timespec pause{0, 25'000'000};
         ::nanosleep(&pause, nullptr);
     }
+}
+
+// One stop by `number`, watched; false when the stop did not happen (a process group that no
+// shell can continue ignores it).
+bool stopOnce(int number) {
+    const sig_atomic_t before = continues;
+    const pid_t program = ::getpid();
+    const pid_t watcher = ::fork();
+    if (watcher == 0) watch(program);
+    struct sigaction own {};
+    setDefault(number, &own);
+    unblock(number);
+    ::raise(number);
+    sigaction(number, &own, nullptr);
+    if (watcher > 0) {
+        ::kill(watcher, SIGKILL);
+        ::waitpid(watcher, nullptr, 0);
+    }
+    return continues != before;
 }
 
 }  // namespace
@@ -156,69 +201,115 @@ bool endsProgram(int number) {
 
 void install(const termios& shellModes) {
     if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
-        throw std::runtime_error("cannot set up signal handling");
+        throw std::runtime_error("cannot set up signal handling: " + std::string(std::strerror(errno)));
     shellModes_ = shellModes;
-    const std::vector<int> numbers = handledSignals();
+    state = static_cast<sig_atomic_t>(State::off);
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
     struct sigaction action {};
     action.sa_handler = onSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    // One handler at a time: the others wait until it is done.
-    for (int number : numbers)
-        if (!isCrash(number)) sigaddset(&action.sa_mask, number);
-    for (int number : numbers) sigaction(number, &action, nullptr);
+    // One handler at a time: the others wait until it is done. SIGTTOU too, so that a handler
+    // putting the terminal back is never stopped by it.
+    action.sa_mask = handledSet();
+    sigaddset(&action.sa_mask, SIGTTOU);
+    for (int number : handledSignals()) {
+        action.sa_flags = SA_RESTART | (isCrash(number) ? SA_ONSTACK : 0);
+        sigaction(number, &action, nullptr);
+    }
 }
 
 void release() {
     for (int number : handledSignals()) setDefault(number);
 }
 
-void setTerminalActive(bool on) { active = on ? 1 : 0; }
-
 void setLeaveBytes(std::string_view bytes) {
     sigset_t all, old;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &old);
-    const std::size_t length = std::min(bytes.size(), sizeof leaveBytes);
-    std::memcpy(leaveBytes, bytes.data(), length);
-    leaveLength = static_cast<sig_atomic_t>(length);
+    // CAN first: it cuts short any escape sequence that a handler's bytes interrupt.
+    leaveBytes[0] = '\x18';
+    const std::size_t length = std::min(bytes.size(), sizeof leaveBytes - 1);
+    std::memcpy(leaveBytes + 1, bytes.data(), length);
+    leaveLength = static_cast<sig_atomic_t>(length + 1);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-InTerminal::InTerminal() { inTerminal = inTerminal + 1; }
-InTerminal::~InTerminal() { inTerminal = inTerminal - 1; }
+std::vector<int> enter(State next) {
+    const sigset_t handled = handledSet();
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, &handled, &old);
+    state = static_cast<sig_atomic_t>(next);
+    std::vector<int> noted;
+    unsigned char bytes[64];
+    ssize_t count;
+    while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            if (endsProgram(bytes[i])) endBy(bytes[i]);
+            noted.push_back(bytes[i]);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return noted;
+}
+
+void beginWait() {
+    const sigset_t handled = handledSet();
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, &handled, &old);
+    state = static_cast<sig_atomic_t>(State::waiting);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
 
 int wakeFd() { return wakePipe[0]; }
 
-std::vector<int> takePending() {
-    std::vector<int> numbers;
-    unsigned char bytes[64];
-    ssize_t count;
-    while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0)
-        numbers.insert(numbers.end(), bytes, bytes + count);
-    return numbers;
-}
-
 void endBy(int number) {
-    setDefault(number);
-    unblock(number);
-    ::raise(number);
+    // Blocked from here on: nothing else is handled while the terminal is put back.
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    if (current() != State::off) restoreTerminal();
+    state = static_cast<sig_atomic_t>(State::off);
+    for (int n : handledSignals()) setDefault(n);
+    ::raise(number);  // pending until the unblock, then its default action
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::_exit(128 + number);
 }
 
-void stopUntilContinued() {
-    const pid_t program = ::getpid();
-    const pid_t watcher = ::fork();
-    if (watcher == 0) watch(program);
-    struct sigaction own {};
-    setDefault(SIGTSTP, &own);
-    unblock(SIGTSTP);
-    ::raise(SIGTSTP);  // stops here; a process group without a shell to resume it goes on
-    sigaction(SIGTSTP, &own, nullptr);
-    if (watcher > 0) {
-        ::kill(watcher, SIGKILL);
-        ::waitpid(watcher, nullptr, 0);
+bool inForeground() {
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    return foreground < 0 || foreground == ::getpgrp();
+}
+
+void stopUntilForeground(int stopSignal) {
+    for (int number = stopSignal;; number = SIGTTOU) {
+        const bool stopped = stopOnce(number);
+        if (inForeground()) return;
+        if (!stopped) {
+            // Not stopped: no shell can bring this process group back, so wait without
+            // touching the terminal until a signal comes or it is in the foreground.
+            pollfd woken{wakePipe[0], POLLIN, 0};
+            ::poll(&woken, 1, 1000);
+        }
     }
+}
+
+void pausePoint(const char* name) {
+    static const std::string wanted = [] {
+        const char* value = std::getenv("KORVAT_PAUSE_AT");
+        return std::string(value != nullptr ? value : "");
+    }();
+    if (wanted.empty()) return;
+    static int passes = 0;
+    const std::size_t colon = wanted.find(':');
+    const std::string point = wanted.substr(0, colon);
+    const int nth = colon == std::string::npos ? 1 : std::atoi(wanted.c_str() + colon + 1);
+    if (point != name || ++passes != nth) return;
+    ::raise(SIGSTOP);
 }
 
 }  // namespace terminal_signals

@@ -1,5 +1,6 @@
 #pragma once
-// A calculator is its table: five fields, the model step, the result lines and the warnings.
+// The screens' own header, not for other layers. A calculator is its table: five fields, the model
+// step, the result lines and the warnings.
 // One loop runs every table: draw the frame and the fields, then forever recalculate, show the
 // results, report on F10 and edit one field.
 //
@@ -8,27 +9,15 @@
 //   // row 7 from column 34: "Er = 4.8"; a 0 left in the field is stored as 0.000001
 
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/shared_values.h"
-#include "models/microstrip.h"
-#include "models/stripline.h"
-#include "platform/devices.h"
+#include "core/units.h"
+#include "screens/calculator_run.h"
 #include "screens/design_values.h"
-#include "ui/screen_frame.h"
-
-// What the results block warns of. The models' warning codes are these values; inaccurate is the
-// screens' own.
-enum class Warning : std::int16_t {
-    none = 0,
-    thickStrip = striplineThickStrip,
-    doubtfulDesign = microstripDoubtfulDesign,
-    inaccurate = 102,  // the values lie where the formulas no longer hold
-    impedanceTooHigh = striplineImpedanceTooHigh,
-};
+#include "screens/help_texts.h"
 
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {
@@ -49,7 +38,7 @@ struct EntryRule {
     double threshold = 0.0;
 };
 
-inline constexpr float singleThousandth = 0.001f;
+inline constexpr float singleThousandth = 0.001f;  // single, as always held: 0.001 lies below it
 inline constexpr ExitRule zeroBecomesTiny{ExitRule::Kind::zero, 0.0, "0.000001"};
 inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow,
                                                       singleThousandth, "0.001"};
@@ -65,14 +54,7 @@ struct Field {
     std::string_view help = {};
     EntryRule entryRule = {};
     ExitRule exitRule = {};
-};
-
-// Local values of one visit to a calculator; they start afresh on every entry.
-struct ScreenResults {
-    double effectiveEr = 0.0;
-    double wavelength = 0.0;  // inches
-    Warning warning = Warning::none;
-    double widthCheck = 0.0;  // (2h + W) / W of a design; a pass whose division fails keeps it
+    UnitKind unit = UnitKind::plain;  // a number typed with a unit of this kind is converted
 };
 
 // One line of the results block: its label and the text of one quantity, from `column` to the
@@ -134,17 +116,21 @@ constexpr Inputs synthesisInputs(const DesignValues& v) {
     return {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness,
             .er = v.er};
 }
-constexpr std::int16_t warningCode(Warning warning) { return static_cast<std::int16_t>(warning); }
 
-// The last screen row a report of the calculator shows: its last result line, or the last line
-// of the warning shown.
-int lastImageRow(const Calculator& calculator, Warning warning);
+// What a model gives the screen: its line value (Z0 of an analysis, W of a design), the effective
+// Er where it has one and the wavelength. (A fault has already left its outputs as they were.)
+template <class Result>
+void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, const Result& result) {
+    lineValue = modelValue;
+    if constexpr (requires { result.outputs.effectiveEr; }) r.effectiveEr = result.outputs.effectiveEr;
+    r.wavelength = result.outputs.wavelength;
+}
 
 // Shared pieces of the tables.
 inline constexpr int baseColumn = 20;
 inline constexpr int baseRow = 6;
 inline constexpr int warningRows[] = {20, 21};
-inline constexpr float inchesToCentimetres = 2.54f;
+inline constexpr float inchesToCentimetres = 2.54f;  // single, as always: it sets the last cm digits
 
 inline constexpr std::string_view lengthUnit = " inches";
 inline constexpr std::string_view centimetreUnit = " cm";
@@ -159,13 +145,15 @@ inline constexpr Field frequencyField{.value = &DesignValues::frequency,
                                       .label = " Operating Freq (MHz) = ",
                                       .columnOffset = -5,
                                       .help = help::frequency,
-                                      .exitRule = zeroBecomesTiny};
+                                      .exitRule = zeroBecomesTiny,
+                                      .unit = UnitKind::frequency};
 constexpr Field conductorField(std::string_view help) {
     return {.value = &DesignValues::conductorThickness,
             .label = " Conductor Thickness = ",
             .columnOffset = -4,
             .help = help,
-            .exitRule = zeroBecomesTiny};
+            .exitRule = zeroBecomesTiny,
+            .unit = UnitKind::conductorThickness};
 }
 constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help,
                                 EntryRule entryRule, ExitRule exitRule) {
@@ -176,13 +164,15 @@ constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view 
             .decimals = inputDecimals + 1,
             .help = help,
             .entryRule = entryRule,
-            .exitRule = exitRule};
+            .exitRule = exitRule,
+            .unit = UnitKind::length};
 }
 
 // The first field: the strip width of an analysis, the wanted impedance of a design.
 constexpr Field widthField(std::string_view help, ExitRule exitRule) {
     return {.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
-            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule};
+            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
+            .unit = UnitKind::length};
 }
 constexpr Field impedanceField(ExitRule exitRule) {
     return {.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
@@ -202,6 +192,7 @@ constexpr ResultLine effectiveErLine(int row) {
             .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1};
 }
 constexpr ResultLine wavelengthLine(int row) {
+    // "Lamda": the program's own spelling on the screen.
     return {.row = row, .column = baseColumn, .label = "   Lamda = ",
             .quantity = ResultLine::Quantity::wavelength, .decimals = resultDecimals - 1,
             .unit = lengthUnit};
@@ -219,6 +210,7 @@ inline constexpr ResultLine designedWidthCentimetresLine{
     .row = 16, .column = baseColumn, .label = centimetreLabel,
     .quantity = ResultLine::Quantity::widthCentimetres, .unit = centimetreUnit};
 
+// "innaccurate": the program's own spelling on the screen.
 inline constexpr std::string_view inaccurateResults =
     "Results may be innaccurate due to the values chosen";
 // The design screens' one warning: no strip gives the wanted impedance; the figures become "?".
@@ -226,7 +218,12 @@ constexpr WarningLines impedanceTooHighLine(Warning warning, int row) {
     return {.warning = warning, .row = row, .lines = {"Specified Z0 is Too High", ""}, .hidesResults = true};
 }
 
-void runCalculator(Devices& devices, DesignValues& values, const Calculator& calculator);
+// The four tables (microstrip_screens.cpp, stripline_screens.cpp) and the one of a kind.
+extern const Calculator analyzeMicrostrip;
+extern const Calculator designMicrostrip;
+extern const Calculator analyzeStripline;
+extern const Calculator designStripline;
+const Calculator& calculatorOf(CalculatorKind kind);
 
 // The text of a value as the screens show it, rounded to `decimals`.
 std::string displayText(double value, int decimals);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <stdexcept>
+
+// The program's standard streams are not a terminal it can use; what() says why, in one line.
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};

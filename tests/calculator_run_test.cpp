@@ -1,0 +1,185 @@
+#include "screens/calculator_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "screens/screens.h"
+#include "support/file_bytes.h"
+#include "support/fixed_clock.h"
+#include "support/screen_text.h"
+#include "support/scripted_keyboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void expectSameValues(const DesignValues& a, const DesignValues& b, const std::string& where) {
+    for (double DesignValues::*member :
+         {&DesignValues::er, &DesignValues::frequency, &DesignValues::dielectricThickness,
+          &DesignValues::conductorThickness, &DesignValues::lineWidth, &DesignValues::z0})
+        EXPECT_TRUE(sameBits(a.*member, b.*member)) << where << ": " << a.*member << " vs " << b.*member;
+}
+
+TEST(CalculatorRun, OpensAsTheScreenDoes) {
+    const CalculatorRun run(CalculatorKind::analyzeMicrostrip, DesignValues{});
+    EXPECT_DOUBLE_EQ(run.values().z0, 52.74435713926035);
+    EXPECT_EQ(run.results().warning, Warning::none);
+    EXPECT_TRUE(run.warningLines().empty());
+    const std::vector<ShownResult> lines = run.resultLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].label, "      Z0 = ");
+    EXPECT_EQ(lines[0].text, "52.7444");
+    EXPECT_EQ(lines[2].text, "6283.885");
+    EXPECT_EQ(lines[2].unit, " inches");
+    EXPECT_EQ(lines[3].text, "15961.068");
+    EXPECT_EQ(run.reportImage().front(), std::string(30, ' ') + "Analyze Microstrip");
+    EXPECT_EQ(run.reportImage().size(), 1u + 15);  // rows 1 and 5 to 19
+}
+
+TEST(CalculatorRun, TypedTextMeetsTheExitRuleAndTheWarningShows) {
+    CalculatorRun run(CalculatorKind::analyzeMicrostrip, DesignValues{});
+    run.enter(0, "0");
+    EXPECT_EQ(run.values().lineWidth, 0.0001);
+    EXPECT_EQ(run.results().warning, Warning::inaccurate);
+    EXPECT_EQ(run.resultLines()[0].text, "242.7088");
+    EXPECT_EQ(run.warningLines(),
+              (std::vector<std::string_view>{"Results may be innaccurate due to the values chosen",
+                                             "             for the width and/or thicknesses"}));
+    const std::vector<std::string> image = run.reportImage();
+    ASSERT_EQ(image.size(), 1u + 17);  // rows 1 and 5 to 21
+    EXPECT_EQ(image[2], std::string(24, ' ') + " Line width = 0.0001");
+    EXPECT_EQ(image[17], "             for the width and/or thicknesses");
+}
+
+TEST(CalculatorRun, FieldsInScreenOrder) {
+    const auto& fields = calculatorFields(CalculatorKind::designStripline);
+    EXPECT_EQ(fields[0].value, &DesignValues::z0);
+    EXPECT_EQ(fields[2].value, &DesignValues::dielectricThickness);
+    EXPECT_EQ(fields[2].decimals, 5);
+    EXPECT_EQ(fields[4].label, " Operating Freq (MHz) = ");
+    EXPECT_EQ(calculatorFields(CalculatorKind::analyzeMicrostrip)[0].value, &DesignValues::lineWidth);
+    EXPECT_EQ(calculatorTitle(CalculatorKind::analyzeStripline), "Analyze Stripline");
+}
+
+struct PreciseCase {
+    CalculatorKind kind;
+    int field;
+    double entered;
+    double stored;  // the exit rule applies; the rounding does not
+};
+
+TEST(CalculatorRun, EnteredValuesKeepTheirDigitsAndMeetTheExitRule) {
+    const PreciseCase cases[] = {
+        {CalculatorKind::analyzeMicrostrip, 0, 0.123456789, 0.123456789},
+        {CalculatorKind::analyzeMicrostrip, 0, 0.00005, 0.0001},
+        {CalculatorKind::analyzeMicrostrip, 1, 0, 0.000001},
+        {CalculatorKind::designMicrostrip, 0, 0.0005, 0.001},
+        {CalculatorKind::designMicrostrip, 2, -0.0002, 0.001},
+        {CalculatorKind::designStripline, 2, 0.03125, 0.03125},
+        {CalculatorKind::analyzeStripline, 0, -0.3, -0.3},
+    };
+    for (const PreciseCase& c : cases) {
+        CalculatorRun run(c.kind, DesignValues{});
+        run.enterValue(c.field, c.entered);
+        EXPECT_DOUBLE_EQ(run.values().*calculatorFields(c.kind)[static_cast<std::size_t>(c.field)].value,
+                         c.stored)
+            << calculatorTitle(c.kind) << " field " << c.field << " " << c.entered;
+    }
+}
+
+// The screen and the run side by side: the same entries, typed as keys on the screen, must leave
+// the same values, result lines and report image.
+struct Rig {
+    fs::path directory;
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock{ClockReading{10, 21, 2001, 14, 3, 7, 62}};
+    PrintFile printFile;
+    Devices devices{console, keyboard, clock, printFile};
+
+    Rig()
+        : directory(fs::temp_directory_path() / ("korvat-run-" + std::to_string(::getpid()))),
+          printFile(directory) {
+        fs::create_directories(directory);
+    }
+    ~Rig() { fs::remove_all(directory); }
+
+    // The report's image rows: after the four heading lines, up to the empty line before the rule.
+    std::vector<std::string> reportedImage() const {
+        const std::string text = fileBytes(directory / "korvat.prn");
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        if (lines.size() < 8) return {};
+        return {lines.begin() + 4, lines.end() - 3};
+    }
+};
+
+const char* const typedTexts[] = {
+    "",         "0",        "-5",      "0.00009", "1e-4",   "abc",   "1.5%",  "1e400",
+    "&HFF",     "3 . 2",    "0.0625",  "0.03125", "123456789012345678901234", "-0.0001",
+    "75",       "200",      ".5",      "1D3",     "0.0011", "1e8",   "0.5",   "9999999",
+    "0.000001", "-1e-9",    "12.3456789",
+};
+
+TEST(CalculatorRun, AgreesWithTheScreen) {
+    std::mt19937 random(18);
+    for (CalculatorKind kind : calculatorKinds) {
+        for (int trial = 0; trial < 40; ++trial) {
+            Rig rig;
+            DesignValues screenValues;
+            CalculatorRun run(kind, DesignValues{});
+            int index = 0;
+            std::string where = std::string(calculatorTitle(kind)) + " trial " + std::to_string(trial);
+            const int entries = 1 + static_cast<int>(random() % 6);
+            for (int e = 0; e < entries; ++e) {
+                const int target = static_cast<int>(random() % 5);
+                for (; index != target; index = (index + 1) % 5) {
+                    rig.keyboard.press(scan::down);
+                    run.enter(index, "");
+                }
+                const char* typed = typedTexts[random() % std::size(typedTexts)];
+                rig.keyboard.type(typed);
+                rig.keyboard.push(Key::character(keyEnter));
+                run.enter(index, typed);
+                index = (index + 1) % 5;
+                where += std::string(" [") + std::to_string(target) + "] \"" + typed + "\"";
+            }
+            rig.keyboard.press(scan::f10);
+            rig.keyboard.push(Key::character(' '));
+            run.enter(index, "");
+            EXPECT_THROW(runCalculator(rig.devices, screenValues, kind), EndOfScript);
+            expectSameValues(screenValues, run.values(), where);
+            ASSERT_GT(rig.reportedImage().size(), 10u) << where;
+            EXPECT_EQ(rig.reportedImage(), run.reportImage()) << where;
+            // Each result line is its row of the screen.
+            const std::vector<ShownResult> lines = run.resultLines();
+            for (const ShownResult& line : lines) {
+                const std::string shown = std::string(line.label) + line.text + std::string(line.unit);
+                bool found = false;
+                for (int row = 13; row <= 19; ++row)
+                    found = found || rowText(rig.console, row).ends_with(shown);
+                EXPECT_TRUE(found) << where << ": " << shown;
+                EXPECT_EQ(line.unknown, line.text == "?");
+            }
+            for (std::string_view line : run.warningLines()) {
+                const bool found = rowText(rig.console, 20).ends_with(line) ||
+                                   rowText(rig.console, 21).ends_with(line);
+                EXPECT_TRUE(found) << where << ": " << line;
+            }
+        }
+    }
+}
+
+}  // namespace
