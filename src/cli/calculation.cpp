@@ -4,16 +4,19 @@
 
 namespace {
 
-// A result line's quantity, told by its label; a centimetre line converts the line above it.
+// What a result line shows, as the command line names it: the centimetres under a line are
+// those of the wavelength (the designed width's have a quantity of their own).
 enum class Figure { z0, effectiveEr, wavelength, wavelengthCm, width, widthCm };
 
-Figure figureOf(std::string_view label, std::string_view unit, Figure above) {
-    if (label.find("Z0") != std::string_view::npos) return Figure::z0;
-    if (label.find("Effective Er") != std::string_view::npos) return Figure::effectiveEr;
-    if (label.find("Lamda") != std::string_view::npos) return Figure::wavelength;
-    if (label.find("Line Width") != std::string_view::npos) return Figure::width;
-    if (unit.find("cm") != std::string_view::npos)
-        return above == Figure::width ? Figure::widthCm : Figure::wavelengthCm;
+Figure figureOf(ResultQuantity quantity) {
+    switch (quantity) {
+        case ResultQuantity::z0: return Figure::z0;
+        case ResultQuantity::effectiveEr: return Figure::effectiveEr;
+        case ResultQuantity::wavelength: return Figure::wavelength;
+        case ResultQuantity::centimetresOfLineAbove: return Figure::wavelengthCm;
+        case ResultQuantity::lineWidth: return Figure::width;
+        case ResultQuantity::widthCentimetres: return Figure::widthCm;
+    }
     return Figure::z0;
 }
 
@@ -61,24 +64,15 @@ std::string_view nameOf(Warning warning, bool hidesResults) {
     return warning == Warning::thickStrip ? "thick-strip" : "inaccurate";
 }
 
-// The warning's words as the report image shows them: from "WARNING:" to the last row, the
-// rows joined by one blank.
-std::string warningTextOf(const std::vector<std::string>& image) {
-    constexpr std::string_view word = "WARNING:";
+// The warning's lines joined by one blank, without the indent that sets the second under the
+// first.
+std::string warningTextOf(const std::vector<std::string_view>& lines) {
     std::string text;
-    bool found = false;
-    for (const std::string& row : image) {
-        std::string_view rest = row;
-        if (!found) {
-            const std::size_t at = rest.find(word);
-            if (at == std::string_view::npos) continue;
-            found = true;
-            rest.remove_prefix(at + word.size());
-        }
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        if (rest.empty()) continue;
+    for (std::string_view line : lines) {
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        if (line.empty()) continue;
         if (!text.empty()) text += ' ';
-        text += rest;
+        text += line;
     }
     return text;
 }
@@ -90,11 +84,10 @@ bool isStripline(CalculatorKind kind) {
 }  // namespace
 
 Calculation::Calculation(CalculatorKind kind) : kind_(kind), opened_(kind, DesignValues{}) {
-    Figure above = Figure::z0;
     for (const ShownResult& line : opened_.resultLines()) {
-        above = figureOf(line.label, line.unit, above);
-        figures_.push_back(static_cast<int>(above));
-        resultNames_.push_back(columnOf(above));
+        const Figure figure = figureOf(line.quantity);
+        figures_.push_back(static_cast<int>(figure));
+        resultNames_.push_back(columnOf(figure));
     }
 }
 
@@ -135,20 +128,15 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bo
     const ScreenResults& r = run_->results();
     result_.stored = v;
     for (int i = 0; i < fieldCount; ++i) result_.inputs[static_cast<std::size_t>(i)] = v.*fieldValue(kind_, i);
-    // Whether the figures show as "?" is the warning's doing: once the screen has shown a
-    // warning, a case that needs no texts takes it from there and skips drawing them.
-    const auto warningAt = static_cast<std::size_t>(r.warning);
-    const bool texts = shownTexts || !hidesResults_[warningAt];
+    const bool hidden = run_->resultsHidden();
     std::vector<ShownResult> lines;
-    if (texts) lines = run_->resultLines();
-    const bool hidden = texts ? !lines.empty() && lines.front().unknown : *hidesResults_[warningAt];
-    hidesResults_[warningAt] = hidden;
+    if (shownTexts) lines = run_->resultLines();
     result_.results.resize(resultNames_.size());
     for (std::size_t i = 0; i < result_.results.size(); ++i) {
         ResultFigure& figure = result_.results[i];
         figure.name = resultNames_[i];
-        figure.label = texts ? lines[i].label : std::string_view();
-        figure.shown = texts ? std::move(lines[i].text) : std::string();
+        figure.label = shownTexts ? lines[i].label : std::string_view();
+        figure.shown = shownTexts ? std::move(lines[i].text) : std::string();
         figure.value.reset();
         // A centimetre figure of a wavelength near the largest double has no number.
         const double number = numberOf(static_cast<Figure>(figures_[i]), v, r);
@@ -157,7 +145,7 @@ const CaseResult& Calculation::run(const FieldEntries& entries, bool precise, bo
     result_.warningCode = codeOf(r.warning);
     result_.warningName = nameOf(r.warning, hidden);
     std::string& words = warningWords_[static_cast<std::size_t>(r.warning)];
-    if (r.warning != Warning::none && words.empty()) words = warningTextOf(run_->reportImage());
+    if (r.warning != Warning::none && words.empty()) words = warningTextOf(run_->warningLines());
     result_.warningText = words;
     result_.lineImpedance.reset();
     result_.effectiveEr.reset();

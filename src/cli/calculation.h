@@ -77,12 +77,10 @@ public:
 private:
     CalculatorKind kind_;
     std::vector<std::string_view> resultNames_;
-    std::vector<int> figures_;  // what each result line shows, told once by its label
+    std::vector<int> figures_;  // what each result line shows
     CalculatorRun opened_;  // as the screen opens on the start-up values
     std::optional<CalculatorRun> run_;
     CaseResult result_;
-    // The words of each warning, from the first image that showed it.
+    // The words of each warning, joined once.
     std::array<std::string, 4> warningWords_;
-    // Whether each warning turns the figures to "?", once a case has shown it.
-    std::array<std::optional<bool>, 4> hidesResults_;
 };

@@ -136,6 +136,10 @@ std::vector<std::string_view> CalculatorRun::warningLines() const {
     return shownWarning(calculatorOf(kind_).results, results_.warning);
 }
 
+bool CalculatorRun::resultsHidden() const {
+    return ::resultsHidden(calculatorOf(kind_).results, results_.warning);
+}
+
 std::vector<std::string> CalculatorRun::reportImage() const {
     const Calculator& calculator = calculatorOf(kind_);
     Console console;

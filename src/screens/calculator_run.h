@@ -55,12 +55,23 @@ std::string_view calculatorTitle(CalculatorKind kind);
 // The five fields in screen order.
 const std::array<FieldInfo, calculatorFieldCount>& calculatorFields(CalculatorKind kind);
 
+// What a result line shows.
+enum class ResultQuantity {
+    z0,
+    effectiveEr,
+    wavelength,
+    lineWidth,
+    widthCentimetres,        // from the line width itself
+    centimetresOfLineAbove,  // from the rounded inch text of the line above
+};
+
 // One line of the results block as the screen shows it: label, the quantity's text, its unit.
 struct ShownResult {
     std::string_view label;
     std::string text;
     std::string_view unit;
     bool unknown;  // shown as "?"
+    ResultQuantity quantity;
 };
 
 class CalculatorRun {
@@ -87,6 +98,8 @@ public:
     // The warning's lines as the screen shows them after "WARNING:" (the second indented to stand
     // under the first); none without a warning.
     std::vector<std::string_view> warningLines() const;
+    // Whether the warning shown turns every figure to "?".
+    bool resultsHidden() const;
     // The rows the print-file report writes for this state: the title row, then row 5 down to
     // the last result or warning row, trailing blanks removed.
     std::vector<std::string> reportImage() const;

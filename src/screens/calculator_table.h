@@ -60,14 +60,7 @@ struct Field {
 // One line of the results block: its label and the text of one quantity, from `column` to the
 // end of the row.
 struct ResultLine {
-    enum class Quantity {
-        z0,
-        effectiveEr,
-        wavelength,
-        lineWidth,
-        widthCentimetres,       // from the line width itself
-        centimetresOfLineAbove, // from the rounded inch text of the line above
-    };
+    using Quantity = ResultQuantity;
     int row;
     int column;
     std::string_view label;

@@ -67,20 +67,24 @@ void writeWarningWord(Console& console) {
 template <class Show>
 void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
                         const ScreenResults& results, Show&& show) {
-    const WarningLines* warning = warningLinesOf(block, results.warning);
-    const bool hidden = warning != nullptr && warning->hidesResults;
+    const bool hidden = resultsHidden(block, results.warning);
     std::string above;
     for (const ResultLine& line : block.lines) {
         std::string text =
             hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
         const bool unknown = text == unknownResult;
-        ShownResult shown{line.label, std::move(text), line.unit, unknown};
+        ShownResult shown{line.label, std::move(text), line.unit, unknown, line.quantity};
         show(line, shown);
         above = std::move(shown.text);
     }
 }
 
 }  // namespace
+
+bool resultsHidden(const ResultsBlock& block, Warning warning) {
+    const WarningLines* shown = warningLinesOf(block, warning);
+    return shown != nullptr && shown->hidesResults;
+}
 
 std::string displayText(double value, int decimals) {
     std::string text = numberToText(value);

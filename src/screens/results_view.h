@@ -10,6 +10,9 @@
 std::vector<ShownResult> shownResults(const ResultsBlock& block, const DesignValues& values,
                                       const ScreenResults& results);
 
+// Whether the warning shown turns every figure to "?".
+bool resultsHidden(const ResultsBlock& block, Warning warning);
+
 // The lines of the warning shown, after the warning word; none without one.
 std::vector<std::string_view> shownWarning(const ResultsBlock& block, Warning warning);
 
