@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALL_BUILD ?= build-install
 
-.PHONY: run test build build-tests test-sanitize bench install uninstall clean
+.PHONY: run test build build-tests test-sanitize bench install uninstall deb clean
 
 configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
 
@@ -45,5 +45,10 @@ uninstall:
 	$(configure-install) >/dev/null
 	DESTDIR="$(DESTDIR)" cmake --build $(INSTALL_BUILD) --target uninstall
 
+# The Debian package, built from a clean copy of the tree: korvat_<version>_<arch>.deb in DEB_OUT.
+DEB_OUT ?= build-deb
+deb:
+	JOBS=$(JOBS) tools/build-deb $(DEB_OUT)
+
 clean:
-	rm -rf $(BUILD) build build-sanitize build-install $(INSTALL_BUILD) build-fuzz
+	rm -rf $(BUILD) build build-sanitize build-install $(INSTALL_BUILD) build-fuzz $(DEB_OUT)

@@ -1,8 +1,19 @@
-# cmake -DFILES="a;b" -P uninstall.cmake: removes the installed files under $ENV{DESTDIR}.
+# cmake -DFILES="a;b" -DDIRS="c;d" -P uninstall.cmake: removes the installed files under
+# $ENV{DESTDIR}, then each of the directories that is left empty (in the order given).
 foreach(file IN LISTS FILES)
   set(path "$ENV{DESTDIR}${file}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     message(STATUS "Removing: ${path}")
     file(REMOVE "${path}")
+  endif()
+endforeach()
+foreach(dir IN LISTS DIRS)
+  set(path "$ENV{DESTDIR}${dir}")
+  if(IS_DIRECTORY "${path}")
+    file(GLOB left "${path}/*")
+    if(NOT left)
+      message(STATUS "Removing: ${path}")
+      file(REMOVE_RECURSE "${path}")
+    endif()
   endif()
 endforeach()

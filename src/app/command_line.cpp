@@ -88,8 +88,8 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FIL
         const std::string text = std::string(usageHead) + subcommandLines() + std::string(usage);
         std::fwrite(text.data(), 1, text.size(), out);
     } else {
-        std::fprintf(out, "korvat %.*s\n", static_cast<int>(programVersion.size()),
-                     programVersion.data());
+        std::fprintf(out, "korvat %.*s\nCopyright (c) 2026 the KORVAT developers; MIT License\n",
+                     static_cast<int>(programVersion.size()), programVersion.data());
     }
     // A full disk or a closed pipe must not pass for an answer given.
     return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;

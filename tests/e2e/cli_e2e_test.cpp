@@ -59,7 +59,8 @@ TEST(CommandLine, VersionIsTheOneOnTheTitlePanel) {
                                                          std::vector<std::string>{"TERM"}}) {
         const Outcome outcome = runProgram({korvatBinary(), "--version"}, environment);
         EXPECT_EQ(outcome.exitStatus, 0);
-        EXPECT_EQ(outcome.out, "korvat 2.0\n");
+        EXPECT_EQ(outcome.out,
+                  "korvat 2.0\nCopyright (c) 2026 the KORVAT developers; MIT License\n");
         EXPECT_EQ(outcome.err, "");
     }
 }

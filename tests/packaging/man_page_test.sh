@@ -21,7 +21,7 @@ if ((width > 80)); then
 fi
 
 named="$(sed -n 's/^\.TH .*"\(korvat [^"]*\)".*/\1/p' "$page" | head -n 1)"
-version="$("$korvat" --version)"
+version="$("$korvat" --version | head -n 1)"
 if [[ "$named" != "$version" ]]; then
   echo "$page names \"$named\"; the program says \"$version\""
   exit 1
