@@ -24,11 +24,12 @@ run: build
 	$(BUILD)/korvat
 
 test: build-tests
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. The packaging checks
+# build and install the program without the sanitizers, so `make test` has run them already.
 test-sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_EXTRA=-DKORVAT_SANITIZE=ON
+	$(MAKE) test BUILD=build-sanitize CMAKE_EXTRA=-DKORVAT_SANITIZE=ON CTEST_EXTRA="-LE packaging"
 
 bench: build-tests
 	for b in $(BUILD)/bench/*_bench; do $$b; done
