@@ -463,6 +463,20 @@ void expectGivenBack(const TmuxSession& tmux) {
               "0100");
 }
 
+// The screen with its colours and where the cursor stands: what a redraw must give back.
+std::string screenAndCursor(const TmuxSession& tmux) {
+    return tmux.colouredScreen() + tmux.format("cursor #{cursor_x},#{cursor_y}");
+}
+
+// Another program writes on the program's terminal, behind its back.
+bool writeOnTheTerminal(const TmuxSession& tmux, std::string_view bytes) {
+    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_CLOEXEC);
+    if (tty < 0) return false;
+    const bool written = ::write(tty, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(tty);
+    return written;
+}
+
 TEST(Terminal, CtrlZGivesTheTerminalBackAndFgRedrawsTheScreen) {
     TmuxSession tmux(stoppedThen("fg; echo EXIT=$?; stty -a"));
     ASSERT_TRUE(tmux.started());
@@ -471,14 +485,12 @@ TEST(Terminal, CtrlZGivesTheTerminalBackAndFgRedrawsTheScreen) {
     ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
     tmux.type("12");
     ASSERT_TRUE(tmux.waitFor("Line width = 12"));
-    const std::string before = tmux.colouredScreen();
-    const std::string cursor = tmux.format("#{cursor_x},#{cursor_y}");
+    const std::string before = screenAndCursor(tmux);
     tmux.sendKeys({"C-z"});
     expectGivenBack(tmux);
     tmux.sendKeys({"Enter"});  // on to fg
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        return tmux.colouredScreen() == before && tmux.format("#{cursor_x},#{cursor_y}") == cursor;
-    }, defaultTimeout, "the screen as it was"));
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return screenAndCursor(tmux) == before; },
+                             defaultTimeout, "the screen as it was"));
     EXPECT_EQ(tmux.format("#{alternate_on}#{keypad_flag}"), "11");
     EXPECT_TRUE(sttyShows(paneModes(tmux), "-ixon"));
     tmux.type("3");
@@ -648,18 +660,12 @@ TEST(Terminal, CtrlLRedrawsWhatAnotherProgramWroteOver) {
     ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
     tmux.type("12");
     ASSERT_TRUE(tmux.waitFor("Line width = 12"));
-    const std::string before = tmux.colouredScreen();
-    const std::string cursor = tmux.format("#{cursor_x},#{cursor_y}");
-    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(tty, 0);
-    const std::string foreign = "\033[16;20HSOMEONE ELSE WAS HERE";
-    ASSERT_EQ(::write(tty, foreign.data(), foreign.size()), static_cast<ssize_t>(foreign.size()));
-    ::close(tty);
+    const std::string before = screenAndCursor(tmux);
+    ASSERT_TRUE(writeOnTheTerminal(tmux, "\033[16;20HSOMEONE ELSE WAS HERE"));
     ASSERT_TRUE(tmux.waitFor("SOMEONE ELSE"));
     tmux.sendKeys({"C-l"});
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        return tmux.colouredScreen() == before && tmux.format("#{cursor_x},#{cursor_y}") == cursor;
-    }, defaultTimeout, "the screen as it was"));
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return screenAndCursor(tmux) == before; },
+                             defaultTimeout, "the screen as it was"));
     // Nothing else changed: the field is still being edited where it was.
     tmux.type("3");
     ASSERT_TRUE(tmux.waitFor("Line width = 123"));
@@ -829,11 +835,7 @@ TEST(Terminal, StoppedFromOutsideWrittenOverAndContinuedTheScreenComesBackExactl
     ASSERT_EQ(korvat.size(), 1u);
     ASSERT_EQ(::kill(korvat[0], SIGSTOP), 0);
     ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return processState(korvat[0]) == "T"; }));
-    const int tty = ::open(tmux.format("#{pane_tty}").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(tty, 0);
-    const std::string foreign = "\033[2J\033[5;5Hwritten while it was stopped";
-    ASSERT_EQ(::write(tty, foreign.data(), foreign.size()), static_cast<ssize_t>(foreign.size()));
-    ::close(tty);
+    ASSERT_TRUE(writeOnTheTerminal(tmux, "\033[2J\033[5;5Hwritten while it was stopped"));
     ASSERT_TRUE(tmux.waitFor("written while"));
     ASSERT_EQ(::kill(korvat[0], SIGCONT), 0);
     EXPECT_TRUE(tmux.waitFor([&](const std::string&) { return tmux.colouredScreen() == before; },
