@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "screens/screens.h"
-#include "support/file_bytes.h"
-#include "support/fixed_clock.h"
+#include "support/screen_devices.h"
 #include "support/screen_text.h"
-#include "support/scripted_keyboard.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -97,33 +91,10 @@ TEST(CalculatorRun, EnteredValuesKeepTheirDigitsAndMeetTheExitRule) {
 
 // The screen and the run side by side: the same entries, typed as keys on the screen, must leave
 // the same values, result lines and report image.
-struct Rig {
-    fs::path directory;
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock{ClockReading{10, 21, 2001, 14, 3, 7, 62}};
-    PrintFile printFile;
-    Devices devices{console, keyboard, clock, printFile};
-
-    Rig()
-        : directory(fs::temp_directory_path() / ("korvat-run-" + std::to_string(::getpid()))),
-          printFile(directory) {
-        fs::create_directories(directory);
-    }
-    ~Rig() { fs::remove_all(directory); }
-
-    // The report's image rows: after the four heading lines, up to the empty line before the rule.
-    std::vector<std::string> reportedImage() const {
-        const std::string text = fileBytes(directory / "korvat.prn");
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            lines.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        if (lines.size() < 8) return {};
-        return {lines.begin() + 4, lines.end() - 3};
-    }
+struct Rig : ScreenDevices {
+    Rig() : ScreenDevices("run") {}
+    // The report's image rows.
+    std::vector<std::string> reportedImage() const { return reportBlock(printFileLines(printed())); }
 };
 
 const char* const typedTexts[] = {

@@ -4,26 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/options.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/keyboard.h"
-#include "platform/print_file.h"
 #include "screens/screens.h"
 #include "support/cli_run.h"
-#include "support/file_bytes.h"
-#include "support/fixed_clock.h"
+#include "support/screen_devices.h"
 #include "support/scripted_keyboard.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The values given, as option and text, in the order the options are written.
 struct Given {
@@ -31,32 +24,11 @@ struct Given {
     std::string text;
 };
 
-// The block of the last report in the print file: the lines between the heading and the rule.
-std::vector<std::string> reportBlock(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) break;
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    // Heading (4 lines), block, empty line, 46 "=", empty line.
-    if (lines.size() < 7) return {};
-    return {lines.begin() + 4, lines.end() - 3};
-}
-
 // The calculator on the console model: open it fresh, type each given value into its field in
 // screen order (fields before it left with Enter), then F10.
 std::vector<std::string> screenBlock(const Subcommand& subcommand, const std::vector<Given>& given) {
-    static int visits = 0;
-    const fs::path directory = fs::temp_directory_path() /
-        ("korvat-cli-screen-" + std::to_string(::getpid()) + "-" + std::to_string(++visits));
-    fs::create_directories(directory);
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock{ClockReading{10, 21, 2001, 14, 3, 7, 62}};
-    PrintFile printFile(directory);
-    Devices devices{console, keyboard, clock, printFile};
+    ScreenDevices rig("cli-screen");
+    ScriptedKeyboard& keyboard = rig.keyboard;
     DesignValues values;
 
     std::array<const std::string*, 5> typed{};
@@ -76,14 +48,12 @@ std::vector<std::string> screenBlock(const Subcommand& subcommand, const std::ve
     }
     keyboard.press(scan::f10);
     try {
-        runCalculator(devices, values, subcommand.kind);
+        runCalculator(rig.devices, values, subcommand.kind);
         ADD_FAILURE() << "the calculator returned";
     } catch (const EndOfScript&) {
         // waiting on the notice after the report
     }
-    std::vector<std::string> block = reportBlock(fileBytes(directory / "korvat.prn"));
-    fs::remove_all(directory);
-    return block;
+    return reportBlock(printFileLines(rig.printed()));
 }
 
 // The subcommand's text output up to the empty line before the derived figures.

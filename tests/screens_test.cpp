@@ -3,41 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "support/file_bytes.h"
-#include "support/fixed_clock.h"
+#include "support/screen_devices.h"
 #include "support/screen_text.h"
-#include "support/scripted_keyboard.h"
 #include "support/soak_keyboard.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // One calculator visit on the console model, driven by scripted keys.
-// Each test gets a print-file directory of its own; ctest runs tests as parallel processes.
-inline int visits = 0;
-
-struct ScreenRig : ::testing::Test {
-    fs::path directory;
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock{ClockReading{10, 21, 2001, 14, 3, 7, 62}};
-    PrintFile printFile;
-    Devices devices{console, keyboard, clock, printFile};
+struct ScreenRig : ::testing::Test, ScreenDevices {
     DesignValues values;
 
-    ScreenRig()
-        : directory(fs::temp_directory_path() / ("korvat-screens-" + std::to_string(::getpid()) +
-                                                 "-" + std::to_string(++visits))),
-          printFile(directory) {
-        fs::create_directories(directory);
-    }
-    ~ScreenRig() override { fs::remove_all(directory); }
+    ScreenRig() : ScreenDevices("screens") {}
 
     using Screen = CalculatorKind;
 
@@ -62,20 +41,7 @@ struct ScreenRig : ::testing::Test {
         for (int i = 0; i < times; ++i) keyboard.press(scan::down);
     }
     std::string row(int r) const { return rowText(console, r); }
-    std::vector<std::string> reportLines() const {
-        const std::string text = fileBytes(directory / "korvat.prn");
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            if (end == std::string::npos) {
-                ADD_FAILURE() << "the print file does not end in CR LF: " << text.substr(at);
-                break;
-            }
-            lines.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> reportLines() const { return printFileLines(printed()); }
 };
 
 std::string at(int column, std::string_view text) { return std::string(column - 1, ' ') + std::string(text); }
