@@ -334,14 +334,17 @@ TEST_F(DesignMicrostrip, DesignedWidthAnalysesBackToTheWantedImpedance) {
     EXPECT_EQ(row(15), at(20, "      Z0 = 50.0101"));
 }
 
-// Effective Er 0.5000000045 against Er 0.5: above by a few parts in a billion, still refused.
+// Effective Er 0.5000000045 (Z0 50) and 0.50000000007 (Z0 10) against Er 0.5: above by a few
+// parts in a billion, and by 7e-11, still refused.
 TEST_F(DesignMicrostrip, EffectiveErAboveErByTheSmallestAmountIsRefused) {
     struct Case {
-        double er;
+        double z0, er;
         bool refused;
     };
-    for (const Case c : {Case{0.5, true}, Case{4.8, false}}) {
+    for (const Case c : {Case{50, 0.5, true}, Case{10, 0.5, true}, Case{50, 4.8, false}}) {
+        SCOPED_TRACE("Z0 " + std::to_string(c.z0));
         values = DesignValues{};
+        values.z0 = c.z0;
         values.er = c.er;
         values.frequency = 1e8;
         EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
