@@ -574,6 +574,78 @@ TEST(Terminal, ContinuedInTheBackgroundItStopsAgainAndAPlainKillEndsIt) {
     EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + SIGTERM)));
 }
 
+// An interactive shell, as a user has one: it gives the terminal its own modes back when a
+// job stops or is killed, and reports what became of it.
+std::string interactiveShell() {
+    return "PS1='PROMPT$ ' exec bash --norc --noprofile -i";
+}
+
+// The program started from the interactive shell and stopped from outside by SIGSTOP, which it
+// cannot see: its screen and keypad mode are still on the terminal when the shell takes it.
+pid_t startThenStopFromOutside(TmuxSession& tmux) {
+    if (!tmux.waitFor("PROMPT$")) return -1;  // blanks at the end of a row are not captured
+    tmux.type(shellQuote(korvatBinary()) + "\n");
+    if (!tmux.waitFor(menuTitle)) return -1;
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    if (korvat.size() != 1 || ::kill(korvat[0], SIGSTOP) != 0) return -1;
+    if (!tmux.waitFor("Stopped")) return -1;
+    return korvat[0];
+}
+
+// The program stopped again on its own, by SIGTTOU, with its watcher: it has taken the
+// continue, found itself in the background and let the terminal be.
+bool waitsStoppedInTheBackground(const TmuxSession& tmux, pid_t korvat, pid_t notWatcher = -1) {
+    return tmux.waitFor([&](const std::string&) {
+        const std::vector<pid_t> watcher = tmux.processes("korvat-watcher");
+        return processState(korvat) == "T" && watcher.size() == 1 && watcher[0] != notWatcher;
+    }, defaultTimeout, "the program stopped again, watched");
+}
+
+TEST(Terminal, StoppedFromOutsideThenBgAndKillTheShellGetsItsTerminalBack) {
+    TmuxSession tmux(interactiveShell());
+    ASSERT_TRUE(tmux.started());
+    const pid_t korvat = startThenStopFromOutside(tmux);
+    ASSERT_GT(korvat, 0);
+    tmux.type("bg\n");
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat));
+    tmux.type("kill %1\n");
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        const std::string state = processState(korvat);
+        return state.empty() || state == "Z";
+    }, endingTimeout, "the program gone"));
+    // The normal screen, the cursor shown, the keypad in its usual mode, the shell's own modes;
+    // the shell says what became of the job before its next prompt.
+    tmux.type("stty -a\n");
+    ASSERT_TRUE(tmux.waitFor("Terminated"));
+    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"),
+              "0100");
+    const std::string screen = tmux.screen();
+    for (const char* mode : {"echo", "icanon", "ixon", "icrnl"}) EXPECT_TRUE(sttyShows(screen, mode)) << mode;
+}
+
+TEST(Terminal, StoppedFromOutsideThenBgItDoesNotDrawOverTheShellAndStaysKillable) {
+    TmuxSession tmux(interactiveShell());
+    ASSERT_TRUE(tmux.started());
+    const pid_t korvat = startThenStopFromOutside(tmux);
+    ASSERT_GT(korvat, 0);
+    tmux.type("bg\n");
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat));
+    const pid_t firstWatcher = tmux.processes("korvat-watcher").at(0);
+    tmux.type("clear; echo SHELL-HERE\n");
+    ASSERT_TRUE(tmux.waitFor("SHELL-HERE"));
+    // Continued in the background once more: it stops again and draws nothing.
+    ASSERT_EQ(::kill(korvat, SIGCONT), 0);
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat, firstWatcher));
+    tmux.type("echo STILL-HERE\n");
+    ASSERT_TRUE(tmux.waitFor("STILL-HERE"));
+    EXPECT_EQ(tmux.screen().find(menuTitle), std::string::npos) << tmux.screen();
+    ASSERT_EQ(::kill(korvat, SIGTERM), 0);
+    EXPECT_TRUE(tmux.waitFor([&](const std::string&) {
+        const std::string state = processState(korvat);
+        return state.empty() || state == "Z";
+    }, endingTimeout, "the program gone"));
+}
+
 // Polls without tmux, whose server may be stopped.
 bool waitUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + defaultTimeout;

@@ -86,10 +86,12 @@ void note(int number) {
 }
 
 // Only async-signal-safe calls. The bytes go out without waiting on a terminal that does not
-// read (a moment at most), and the modes come back at once; a program in the background
-// leaves the terminal to the job in the foreground.
+// read (a moment at most), and the modes come back at once. In the background (stopped from
+// outside, which the program cannot see, then continued there) its screen is still on the
+// terminal: the bytes give the shell its normal screen back, but the modes are the job's in
+// the foreground, which a shell has already set to its own.
 void restoreTerminal() {
-    if (!inForeground()) return;
+    const bool foreground = inForeground();
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
@@ -106,7 +108,7 @@ void restoreTerminal() {
         }
     }
     if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
+    if (foreground) ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
 }
 
 // SIGPIPE and SIGXFSZ raised by the print file's own write never reach here: the print file
