@@ -9,6 +9,7 @@
 #include "support/screen_devices.h"
 #include "support/screen_text.h"
 #include "support/soak_keyboard.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ struct ThresholdCase {
     bool warning;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    static constexpr const char* fields[] = {"width", "er", "height", "thickness", "freq"};
+    *os << fields[c.field] << " " << c.typed;
+}
+
 class AnalyzeMicrostripThresholds : public ScreenRig, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(AnalyzeMicrostripThresholds, ExitRulesAndWarning) {
@@ -125,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ThresholdCase{2, "0", 0.000001, true}, ThresholdCase{2, "0.001", 0.001, true},
                       ThresholdCase{3, "0", 0.000001, true}, ThresholdCase{3, "0.0001", 0.0001, false},
                       ThresholdCase{3, "0.00009", 0.0001, false}, ThresholdCase{4, "0", 0.000001, false},
-                      ThresholdCase{1, "abc", 0.000001, false}));
+                      ThresholdCase{1, "abc", 0.000001, false}),
+    PrintedName());
 
 TEST_F(AnalyzeMicrostrip, SharedConductorBelowATenThousandthWarns) {
     values.conductorThickness = 0.00009;  // fields 1 to 4 are not rounded at entry
@@ -262,6 +269,8 @@ struct DesignCase {
     bool tooHigh;
 };
 
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << "Z0 " << c.z0; }
+
 class DesignMicrostripImpedances : public ScreenRig, public ::testing::WithParamInterface<DesignCase> {};
 
 TEST_P(DesignMicrostripImpedances, WidthOrTooHigh) {
@@ -286,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
                                            DesignCase{"173.8", "", true},         // check 70.2
                                            DesignCase{"174", "", true},
                                            DesignCase{"100", "0.0229", false},
-                                           DesignCase{"100000", "", true}));
+                                           DesignCase{"100000", "", true}),
+                         PrintedName());
 
 TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
     down(3);
@@ -429,6 +439,8 @@ struct StriplineDesignCase {
     const char* centimetres;
 };
 
+void PrintTo(const StriplineDesignCase& c, std::ostream* os) { *os << "Z0 " << c.z0; }
+
 class DesignStriplineImpedances : public ScreenRig,
                                   public ::testing::WithParamInterface<StriplineDesignCase> {};
 
@@ -450,7 +462,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignStriplineImpedances,
                          ::testing::Values(StriplineDesignCase{"75", "0.019", "0.0483"},
                                            StriplineDesignCase{"100", "0.0067", "0.017"},
                                            StriplineDesignCase{"150", "?", "?"},
-                                           StriplineDesignCase{"0", "?", "?"}));
+                                           StriplineDesignCase{"0", "?", "?"}),
+                         PrintedName());
 
 TEST_F(DesignStripline, ReportsEndWithRowEighteenOrTwenty) {
     keyboard.press(scan::f10);
