@@ -47,7 +47,7 @@ EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, i
 struct EditRun {
     Console console;
     std::string text;
-    Outcome outcome = Outcome::none;
+    std::optional<Outcome> outcome;  // none while no key has left the field
     EditMode mode = EditMode::insert;
     bool keysRanOut = false;
     bool changed = false;
@@ -144,7 +144,7 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_TRUE(run.console.cursorVisible());
     EXPECT_EQ(run.fieldCells(), c.shown);
     EXPECT_EQ(run.strayCells(), 0);
-    EXPECT_EQ(run.outcome, Outcome::none);
+    EXPECT_EQ(run.outcome, std::nullopt);
 }
 
 // Field in columns 10-17 (8 wide), insert mode on entry.

@@ -298,12 +298,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
                                            DesignCase{"100000", "", true}),
                          PrintedName());
 
-TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
+TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndTheTooHighWarningInTheReport) {
     down(3);
     enter("0.05");
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
     EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
+    EXPECT_EQ(row(15), at(18, "Line Width = ? inches"));
+    EXPECT_EQ(row(17), at(16, "Effective Er = ?"));
     EXPECT_EQ(row(21), "   WARNING:  Specified Z0 is Too High");
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);  // rows 1 and 5 to 21
