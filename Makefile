@@ -7,9 +7,11 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALL_BUILD ?= build-install
 
-.PHONY: run test build build-tests test-sanitize bench install uninstall deb clean
+.PHONY: run test check build build-tests test-sanitize bench install uninstall deb clean
 
-configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
+# WERROR=ON makes every warning an error (CI does so; see .ci/run).
+WERROR ?= OFF
+configure = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAT_WERROR=$(WERROR) $(CMAKE_EXTRA)
 
 # The program alone: builds whether or not GoogleTest is installed.
 build:
@@ -25,6 +27,11 @@ run: build
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
+
+# The edit-and-test loop: the unit and end-to-end tests, without the packaging checks (which
+# build the package and install) and the accuracy run; about 15 s once built.
+check: build-tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'packaging|accuracy' $(CTEST_EXTRA)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. The packaging checks
 # build and install the program without the sanitizers, so `make test` has run them already.

@@ -10,12 +10,9 @@
 
 #include "core/number_text.h"
 #include "core/trap.h"
+#include "fuzz_require.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
 
 void requireShowable(const std::string& text) {
     require(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);

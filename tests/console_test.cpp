@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/screen_text.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ struct FitCase {
     int startCol;  // column where the text starts
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.text.size() << " characters at column " << c.column;
+}
+
 class ConsoleFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(ConsoleFit, TextThatDoesNotFitMovesToTheNextRowFirst) {
@@ -72,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{75, "123456", 5, 75},          // exactly fits up to column 80
                       FitCase{76, "123456", 6, 1},           // one too long: next row
                       FitCase{1, std::string(85, 'x'), 5, 1}  // from column 1 it wraps in place
-                      ));
+                      ),
+    PrintedName());
 
 TEST(Console, WritingColumnEightyThenALineEndGoesDownOneRow) {
     Console c;

@@ -12,6 +12,7 @@
 
 #include "support/key_script.h"
 #include "support/scripted_keyboard.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, i
 struct EditRun {
     Console console;
     std::string text;
-    Outcome outcome = Outcome::none;
+    std::optional<Outcome> outcome;  // none while no key has left the field
     EditMode mode = EditMode::insert;
     bool keysRanOut = false;
     bool changed = false;
@@ -143,7 +144,7 @@ TEST_P(EditorKeys, EditsTheFieldInPlace) {
     EXPECT_TRUE(run.console.cursorVisible());
     EXPECT_EQ(run.fieldCells(), c.shown);
     EXPECT_EQ(run.strayCells(), 0);
-    EXPECT_EQ(run.outcome, Outcome::none);
+    EXPECT_EQ(run.outcome, std::nullopt);
 }
 
 // Field in columns 10-17 (8 wide), insert mode on entry.
@@ -246,7 +247,8 @@ TEST_P(EditModes, InsTogglesAndTheEditorSetsTheShape) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EditModes,
                          testing::Values(ModeCase{EditMode::insert, EditMode::overwrite, 5, 10},
-                                         ModeCase{EditMode::overwrite, EditMode::insert, 10, 5}));
+                                         ModeCase{EditMode::overwrite, EditMode::insert, 10, 5}),
+                         PrintedName());
 
 struct LeaveCase {
     std::string keys;
@@ -277,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
                                          LeaveCase{"{Up}", Outcome::up},
                                          LeaveCase{"{Down}", Outcome::down},
                                          LeaveCase{"{F9}", Outcome::f9},
-                                         LeaveCase{"{F10}", Outcome::f10}));
+                                         LeaveCase{"{F10}", Outcome::f10}),
+                         PrintedName());
 
 // Whether the user changed the text: only a typed character or a deleted one counts, never a
 // cursor movement, a mode switch or a key that does nothing.
@@ -316,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"0.1", "5{Enter}", true, "5"},
                     ChangeCase{"0.1", "0.1{Enter}", true, "0.1"},  // typed over: an edit
                     ChangeCase{"0.1", "{End}5{BS}{Enter}", true, "0.1"},
-                    ChangeCase{"0.1", "{Ins}{Home}0{Enter}", true, "0.1"}));
+                    ChangeCase{"0.1", "{Ins}{Home}0{Enter}", true, "0.1"}),
+    PrintedName());
 
 TEST(FieldEditor, LeavesTheModeReachedInEditMode) {
     EditRun run;
@@ -414,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RedrawCase{"12345", "{BS}", "~~~~~~~~"},          // first column: nothing
                     RedrawCase{"0.1", "{End}{Left}{Home}{Right}", "~~~~~~~~"},
                     RedrawCase{"0.1", "{Ins}", "~~~~~~~~"},
-                    RedrawCase{"0.1", "{F1}", "~~~~~~~~"}));
+                    RedrawCase{"0.1", "{F1}", "~~~~~~~~"}),
+    PrintedName());
 
 TEST(FieldEditor, EntryBlanksTheWholeField) {
     EditRun run;
@@ -456,6 +461,10 @@ struct FieldPlace {
     int row, first, last;
 };
 
+void PrintTo(const FieldPlace& p, std::ostream* os) {
+    *os << "row " << p.row << " columns " << p.first << " to " << p.last;
+}
+
 class AnyKeySequence : public testing::TestWithParam<FieldPlace> {};
 
 TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
@@ -478,6 +487,7 @@ TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
 INSTANTIATE_TEST_SUITE_P(Table, AnyKeySequence,
                          testing::Values(FieldPlace{6, 40, 49}, FieldPlace{6, 40, 40},
                                          FieldPlace{24, 75, 80}, FieldPlace{25, 1, 80},
-                                         FieldPlace{6, 40, 39}));  // no columns at all
+                                         FieldPlace{6, 40, 39}),  // no columns at all
+                         PrintedName());
 
 }  // namespace

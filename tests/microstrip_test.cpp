@@ -337,6 +337,16 @@ TEST_F(MicrostripTest, SynthesisWarnsAsSoonAsEffectiveErPassesEr) {
     }
 }
 
+// Z0 10 on Er 0.5 at 10^8 MHz: the dispersed effective Er ends 7e-11 above Er, and even that is
+// refused; no tolerance is allowed on the comparison.
+TEST_F(MicrostripTest, SynthesisRefusesAnEffectiveErAboveErBySeventyPicoparts) {
+    const Synthesis s = design(1e8, 10, startH, startT, 0.5);
+    EXPECT_GT(s.trace.Za, 0);
+    EXPECT_GT(s.effectiveEr - 0.5, 5e-11);
+    EXPECT_LT(s.effectiveEr - 0.5, 1e-10);
+    EXPECT_EQ(s.verdict, MicrostripVerdict::doubtful);
+}
+
 TEST_F(MicrostripTest, SynthesisNegativeWidthFailsInAir) {
     const Synthesis s = design(1, 80, startH, 0.02, startEr);
     expectDecimals(s.trace.D, 0.740228, 6, "D");

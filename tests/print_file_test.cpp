@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -156,7 +159,8 @@ TEST_F(PrintFileTest, ALockThatIsNeverFreedIsAFailedAppendThatLeavesTheFileAlone
     const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    PrintFile file(directory);
+    // The program waits two seconds; the wait is the same code however long it is.
+    PrintFile file(directory, {.wait = std::chrono::milliseconds(100)});
     ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
     {
         const Deadline deadline(10, "appending while another program holds the lock");
@@ -168,6 +172,27 @@ TEST_F(PrintFileTest, ALockThatIsNeverFreedIsAFailedAppendThatLeavesTheFileAlone
     EXPECT_EQ(file.append("one\r\n"), PrintFileStatus::ok);
     file.close();
     EXPECT_EQ(fileBytes(path), "kept\r\none\r\n");
+}
+
+// A file system without locks (flock fails with ENOLCK on some network file systems, EINVAL or
+// EOPNOTSUPP on others): the report is appended all the same, without a lock.
+int noLocksErrno = 0;
+int lockWithoutLocks(int, int) {
+    errno = noLocksErrno;
+    return -1;
+}
+
+TEST_F(PrintFileTest, OnAFileSystemWithoutLocksTheReportIsStillAppended) {
+    for (int error : {ENOLCK, EINVAL, EOPNOTSUPP}) {
+        SCOPED_TRACE(strerrorname_np(error));
+        writeBefore("kept\r\n");
+        noLocksErrno = error;
+        PrintFile file(directory, {.lock = lockWithoutLocks});
+        ASSERT_EQ(file.openForAppend("korvat.prn"), PrintFileStatus::ok);
+        EXPECT_EQ(file.append("appended\r\n"), PrintFileStatus::ok);
+        file.close();
+        EXPECT_EQ(fileBytes(path), "kept\r\nappended\r\n");
+    }
 }
 
 // A block of one program's report: its tag and number, then lines of a length that varies,

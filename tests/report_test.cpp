@@ -22,6 +22,7 @@
 #include "support/fixed_clock.h"
 #include "support/screen_text.h"
 #include "support/scripted_keyboard.h"
+#include "support/param_name.h"
 
 namespace fs = std::filesystem;
 
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCountCase{&analyzeStripline, Warning::thickStrip, 21},
                     RowCountCase{&designMicrostrip, Warning::inaccurate, 21},
                     RowCountCase{&analyzeMicrostrip, Warning::inaccurate, 21},
-                    RowCountCase{&designStripline, Warning::impedanceTooHigh, 20}));
+                    RowCountCase{&designStripline, Warning::impedanceTooHigh, 20}),
+    PrintedName());
 
 TEST_F(Report, RowsKeepInnerBlanksAndBytesAndDropOnlyTrailingBlanks) {
     console.locate(5, 1);
@@ -207,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StampCase{{12, 31, 2001, 23, 59, 59, 50}, "01-01-2002", "00:00:00"},
                     StampCase{{2, 28, 2000, 23, 59, 59, 50}, "02-29-2000", "00:00:00"},
                     StampCase{{2, 28, 2001, 23, 59, 59, 50}, "03-01-2001", "00:00:00"},
-                    StampCase{{12, 31, 2001, 23, 59, 59, 49}, "12-31-2001", "23:59:59"}));
+                    StampCase{{12, 31, 2001, 23, 59, 59, 49}, "12-31-2001", "23:59:59"}),
+    PrintedName());
 
 TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
     const Page before = console.visiblePage();

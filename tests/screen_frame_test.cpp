@@ -7,6 +7,7 @@
 
 #include "screens/help_texts.h"
 #include "support/screen_text.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  3},
         HelpCase{help::microstripConductor, "The Thickness of the Microstrip Conductor (inches)", 15},
         HelpCase{help::microstripWidth, "The Width of the Microstrip Conductor (inches)", 17},
-        HelpCase{help::impedance, "The Desired Line Impedance", 27}));
+        HelpCase{help::impedance, "The Desired Line Impedance", 27}),
+    PrintedName());
 
 TEST(FieldHelp, TextOneHoldsCodePageByte247) {
     Console c = calculatorConsole();
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Titles,
                                          TitleCase{"Design Microstrip", 30},   // 40 - 9.5
                                          TitleCase{"Design Stripline", 31},    // 40 - 9
                                          TitleCase{"Abc", 38},                 // 40 - 2.5
-                                         TitleCase{"Abcde", 36}));             // 40 - 3.5
+                                         TitleCase{"Abcde", 36}),              // 40 - 3.5
+                         PrintedName());
 
 TEST(KeyLegend, ThreeLinesFromTheGivenColumn) {
     Console c = calculatorConsole();

@@ -9,6 +9,7 @@
 #include "support/screen_devices.h"
 #include "support/screen_text.h"
 #include "support/soak_keyboard.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ struct ThresholdCase {
     bool warning;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    static constexpr const char* fields[] = {"width", "er", "height", "thickness", "freq"};
+    *os << fields[c.field] << " " << c.typed;
+}
+
 class AnalyzeMicrostripThresholds : public ScreenRig, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(AnalyzeMicrostripThresholds, ExitRulesAndWarning) {
@@ -125,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ThresholdCase{2, "0", 0.000001, true}, ThresholdCase{2, "0.001", 0.001, true},
                       ThresholdCase{3, "0", 0.000001, true}, ThresholdCase{3, "0.0001", 0.0001, false},
                       ThresholdCase{3, "0.00009", 0.0001, false}, ThresholdCase{4, "0", 0.000001, false},
-                      ThresholdCase{1, "abc", 0.000001, false}));
+                      ThresholdCase{1, "abc", 0.000001, false}),
+    PrintedName());
 
 TEST_F(AnalyzeMicrostrip, SharedConductorBelowATenThousandthWarns) {
     values.conductorThickness = 0.00009;  // fields 1 to 4 are not rounded at entry
@@ -262,6 +269,8 @@ struct DesignCase {
     bool tooHigh;
 };
 
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << "Z0 " << c.z0; }
+
 class DesignMicrostripImpedances : public ScreenRig, public ::testing::WithParamInterface<DesignCase> {};
 
 TEST_P(DesignMicrostripImpedances, WidthOrTooHigh) {
@@ -286,14 +295,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
                                            DesignCase{"173.8", "", true},         // check 70.2
                                            DesignCase{"174", "", true},
                                            DesignCase{"100", "0.0229", false},
-                                           DesignCase{"100000", "", true}));
+                                           DesignCase{"100000", "", true}),
+                         PrintedName());
 
-TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndReportsWarning102) {
+TEST_F(DesignMicrostrip, ThickStripShowsQuestionMarksAndTheTooHighWarningInTheReport) {
     down(3);
     enter("0.05");
     keyboard.press(scan::f10);
     keyboard.push(Key::character(' '));
     EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
+    EXPECT_EQ(row(15), at(18, "Line Width = ? inches"));
+    EXPECT_EQ(row(17), at(16, "Effective Er = ?"));
     EXPECT_EQ(row(21), "   WARNING:  Specified Z0 is Too High");
     const std::vector<std::string> lines = reportLines();
     ASSERT_EQ(lines.size(), 4u + 1 + 17 + 3);  // rows 1 and 5 to 21
@@ -334,14 +346,17 @@ TEST_F(DesignMicrostrip, DesignedWidthAnalysesBackToTheWantedImpedance) {
     EXPECT_EQ(row(15), at(20, "      Z0 = 50.0101"));
 }
 
-// Effective Er 0.5000000045 against Er 0.5: above by a few parts in a billion, still refused.
+// Effective Er 0.5000000045 (Z0 50) and 0.50000000007 (Z0 10) against Er 0.5: above by a few
+// parts in a billion, and by 7e-11, still refused.
 TEST_F(DesignMicrostrip, EffectiveErAboveErByTheSmallestAmountIsRefused) {
     struct Case {
-        double er;
+        double z0, er;
         bool refused;
     };
-    for (const Case c : {Case{0.5, true}, Case{4.8, false}}) {
+    for (const Case c : {Case{50, 0.5, true}, Case{10, 0.5, true}, Case{50, 4.8, false}}) {
+        SCOPED_TRACE("Z0 " + std::to_string(c.z0));
         values = DesignValues{};
+        values.z0 = c.z0;
         values.er = c.er;
         values.frequency = 1e8;
         EXPECT_FALSE(run(CalculatorKind::designMicrostrip));
@@ -426,6 +441,8 @@ struct StriplineDesignCase {
     const char* centimetres;
 };
 
+void PrintTo(const StriplineDesignCase& c, std::ostream* os) { *os << "Z0 " << c.z0; }
+
 class DesignStriplineImpedances : public ScreenRig,
                                   public ::testing::WithParamInterface<StriplineDesignCase> {};
 
@@ -447,7 +464,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignStriplineImpedances,
                          ::testing::Values(StriplineDesignCase{"75", "0.019", "0.0483"},
                                            StriplineDesignCase{"100", "0.0067", "0.017"},
                                            StriplineDesignCase{"150", "?", "?"},
-                                           StriplineDesignCase{"0", "?", "?"}));
+                                           StriplineDesignCase{"0", "?", "?"}),
+                         PrintedName());
 
 TEST_F(DesignStripline, ReportsEndWithRowEighteenOrTwenty) {
     keyboard.press(scan::f10);

@@ -1,4 +1,5 @@
 #include "core/trap.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,21 @@ struct CheckedCase {
     std::function<double()> operation;
     int fault;
 };
+
+// The operation in words, so that "1 / 0" and "1 / -0" name two tests.
+void PrintTo(const CheckedCase& c, std::ostream* os) {
+    for (const char* at = c.what; *at != '\0'; ++at) {
+        switch (*at) {
+            case '-': *os << " minus "; break;
+            case '+': *os << " plus "; break;
+            case '*': *os << " times "; break;
+            case '/': *os << " over "; break;
+            case '^': *os << " to the "; break;
+            case '.': *os << " point "; break;
+            default: *os << *at;
+        }
+    }
+}
 
 class CheckedOperations : public ::testing::TestWithParam<CheckedCase> {};
 
@@ -49,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckedCase{"10^400", [] { return checkedPow(10, 400); }, fault::overflow},
                       CheckedCase{"max*2", [] { return checkedResult(huge * 2); }, fault::overflow},
                       CheckedCase{"nan", [] { return checkedResult(std::numeric_limits<double>::quiet_NaN()); },
-                                  fault::invalidArgument}));
+                                  fault::invalidArgument}),
+    PrintedName());
 
 TEST(Checked, OperationsPassOrdinaryValues) {
     EXPECT_DOUBLE_EQ(checkedPow(2, 0.5), std::sqrt(2.0));
@@ -116,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"sqrt -1", [] { return sqrt(Checked(-1)).value(); }, fault::invalidArgument},
         CheckedCase{"exp 1000", [] { return exp(Checked(1000)).value(); }, fault::overflow},
         CheckedCase{"(-2)^1.34", [] { return pow(Checked(-2), 1.34).value(); }, fault::invalidArgument},
-        CheckedCase{"0^-1", [] { return pow(Checked(0), -1).value(); }, fault::divisionByZero}));
+        CheckedCase{"0^-1", [] { return pow(Checked(0), -1).value(); }, fault::divisionByZero}),
+    PrintedName());
 
 TEST(CheckedNumber, ReadsLikeTheFormulaAndGivesTheSameBits) {
     const double L = 2.5, h = 0.0625, t = 0.001, factor = 2.3;

@@ -102,4 +102,14 @@ TEST(Units, FieldTextWithAUnitIsConverted) {
     }
 }
 
+// Found by the units fuzz target: the conversion itself may pass the largest double.
+TEST(Units, AValueThatOverflowsInTheFieldsUnitIsRefused) {
+    for (const auto& [text, kind] : {std::pair{"1e308GHz", UnitKind::frequency},
+                                     std::pair{"1.7e308oz", UnitKind::conductorThickness}}) {
+        SCOPED_TRACE(text);
+        const QuantityReading reading = readQuantity(text, kind);
+        EXPECT_FALSE(reading.ok) << reading.value;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/units.h"
 
 #include <charconv>
+#include <cmath>
 #include <span>
 #include <system_error>
 
@@ -128,6 +129,8 @@ QuantityReading readQuantity(std::string_view text, UnitKind kind) {
         if (unit != known.name) continue;
         if (known.multiplier == 1.0 && known.divisor == 1.0) return reading;
         reading.value = value * known.multiplier / known.divisor;
+        // A number near the largest a double holds passes it in a smaller unit (1e308 GHz).
+        if (!std::isfinite(reading.value)) return failed("out of range");
         reading.converted = true;
         return reading;
     }

@@ -13,8 +13,8 @@
 namespace {
 
 // Another program may be writing a report to the same file: appends take turns under an
-// exclusive lock. One that cannot be had in this time fails like a write, rather than wait on.
-constexpr long lockWaitMs = 2000;
+// exclusive lock. One that cannot be had in the locking's wait fails like a write, rather than
+// wait on.
 constexpr long lockRetryMs = 5;
 
 long nowMs() {
@@ -27,10 +27,11 @@ long nowMs() {
 // that has no locks at all lets the append go on without one.
 class AppendLock {
 public:
-    explicit AppendLock(int fd) : fd_(fd) {
-        const long deadline = nowMs() + lockWaitMs;
+    AppendLock(int fd, const PrintFileLocking& locking)
+        : fd_(fd), lock_(locking.lock != nullptr ? locking.lock : ::flock) {
+        const long deadline = nowMs() + static_cast<long>(locking.wait.count());
         for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            if (lock_(fd_, LOCK_EX | LOCK_NB) == 0) {
                 locked_ = true;
                 return;
             }
@@ -47,7 +48,7 @@ public:
         }
     }
     ~AppendLock() {
-        if (locked_) ::flock(fd_, LOCK_UN);
+        if (locked_) lock_(fd_, LOCK_UN);
     }
     AppendLock(const AppendLock&) = delete;
     AppendLock& operator=(const AppendLock&) = delete;
@@ -57,6 +58,7 @@ public:
 
 private:
     int fd_;
+    PrintFileLocking::Call lock_;
     bool locked_ = false;
     bool held_ = true;
 };
@@ -112,7 +114,8 @@ private:
 
 }  // namespace
 
-PrintFile::PrintFile(std::filesystem::path directory) : directory_(std::move(directory)) {}
+PrintFile::PrintFile(std::filesystem::path directory, PrintFileLocking locking)
+    : directory_(std::move(directory)), locking_(locking) {}
 
 PrintFile::~PrintFile() { close(); }
 
@@ -145,7 +148,7 @@ PrintFileStatus PrintFile::openForAppend(std::string_view name) {
 PrintFileStatus PrintFile::append(std::string_view bytes) {
     if (fd_ < 0) return PrintFileStatus::notOpen;
     if (failed_) return PrintFileStatus::writeFailed;
-    const AppendLock lock(fd_);
+    const AppendLock lock(fd_, locking_);
     if (!lock.held()) {
         failed_ = true;
         return PrintFileStatus::writeFailed;

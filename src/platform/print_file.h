@@ -1,6 +1,6 @@
 #pragma once
 // The print file: opened for appending, written, closed. Each operation tells how it went; the
-// report turns a failure into a fault for the program-wide trap.
+// report shows the green notice for ok and the red one for any failure.
 //
 //   PrintFile file;
 //   if (file.openForAppend("korvat.prn") == PrintFileStatus::ok)
@@ -11,6 +11,7 @@
 // A FIFO that is read, a device or a symbolic link to either opens as a regular file does, and a
 // write to it waits while its reader is slow; a signal that ends the program ends that wait too.
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <sys/types.h>
@@ -22,10 +23,19 @@ enum class PrintFileStatus {
     writeFailed,  // a write failed, or an earlier one since the open did
 };
 
+// How an append takes the file's lock: the call (flock when none is given) and how long it waits
+// for a lock that someone else holds. A test gives a call that fails as on a file system
+// without locks, or a shorter wait.
+struct PrintFileLocking {
+    using Call = int (*)(int fd, int operation);
+    Call lock = nullptr;
+    std::chrono::milliseconds wait{2000};
+};
+
 class PrintFile {
 public:
     // Files are named relative to this directory (the current directory in the program).
-    explicit PrintFile(std::filesystem::path directory = {});
+    explicit PrintFile(std::filesystem::path directory = {}, PrintFileLocking locking = {});
     ~PrintFile();
     PrintFile(const PrintFile&) = delete;
     PrintFile& operator=(const PrintFile&) = delete;
@@ -37,7 +47,8 @@ public:
     // one another. When a write fails, a regular file loses everything appended through this
     // open, as long as it is still at the end: bytes someone else appended after them keep
     // them there, and nobody else's bytes are ever removed. A lock that cannot be had within
-    // two seconds is a failed write. Until the next open, nothing more is written.
+    // the locking's wait (two seconds) is a failed write; on a file system without locks the
+    // append goes on without one. Until the next open, nothing more is written.
     [[nodiscard]] PrintFileStatus append(std::string_view bytes);
 
     void close();  // closing a closed file does nothing
@@ -48,6 +59,7 @@ private:
     void takeBack();
 
     std::filesystem::path directory_;
+    PrintFileLocking locking_;
     int fd_ = -1;
     bool failed_ = false;
     bool regular_ = false;  // only a regular file can be cut back

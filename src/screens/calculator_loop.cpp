@@ -49,7 +49,7 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
         drawFieldRow(console, index, calculator.fields[static_cast<std::size_t>(index)],
                      run.fieldLabel(index), run.fieldText(index));
     int index = 0;
-    Outcome outcome = Outcome::none;
+    std::optional<Outcome> outcome;  // none before the first field is left
 
     for (;;) {
         values = run.values();
@@ -58,7 +58,7 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
         if (outcome == Outcome::f10) appendReport(devices, run.lastImageRow());
         outcome = editOneField(devices, run, calculator, index);
         values = run.values();
-        switch (outcome) {
+        switch (*outcome) {
             case Outcome::esc:
                 console.cls();
                 return;

@@ -19,8 +19,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"  // Key
 
-// How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10; none until a key leaves.
-enum class Outcome { none, enter, esc, up, down, f9, f10 };
+// How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10 (handle() gives none until
+// a key leaves).
+enum class Outcome { enter, esc, up, down, f9, f10 };
 
 // Typed characters go in before the cursor (insert) or over the character under it (overwrite).
 // The cursor shows which: insert a thin one (scan lines 10-12), overwrite a tall one (5-12).

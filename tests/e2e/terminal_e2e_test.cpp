@@ -411,39 +411,63 @@ std::string processState(pid_t pid) {
 // No core files in the tests' directories, and QUIT and the crash signals would write them.
 std::string withoutCores(const std::string& command) { return "ulimit -c 0; " + command; }
 
-TEST(Terminal, EveryEndingSignalRestoresTheTerminalAndEndsByIt) {
-    const struct {
-        int number;
-        const char* where;  // "menu", "field" or "notice"
-    } cases[] = {
-        {SIGQUIT, "field"},  {SIGUSR1, "menu"},    {SIGUSR2, "field"},  {SIGPIPE, "notice"},
-        {SIGALRM, "field"},  {SIGVTALRM, "menu"},  {SIGPROF, "field"},  {SIGIO, "menu"},
-        {SIGPWR, "field"},   {SIGXCPU, "menu"},    {SIGXFSZ, "notice"}, {SIGSYS, "field"},
-        {SIGRTMIN, "field"}, {SIGRTMAX, "menu"},   {SIGSEGV, "field"},  {SIGABRT, "menu"},
-        {SIGTERM, "notice"}, {SIGHUP, "notice"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.number) + " at the " + c.where);
-        TmuxSession tmux(withoutCores(korvatThenReport()));
-        ASSERT_TRUE(tmux.started());
-        ASSERT_TRUE(tmux.waitFor(menuTitle));
-        if (std::string(c.where) != "menu") {
-            tmux.type("1");
-            ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
-        }
-        if (std::string(c.where) == "notice") {
-            tmux.sendKeys({"F10"});
-            ASSERT_TRUE(tmux.waitFor("Press a Key to Continue"));
-        }
-        EXPECT_TRUE(sttyShows(paneModes(tmux), "-ixon"));  // flow control off while running
-        const std::vector<pid_t> korvat = tmux.processes("korvat");
-        ASSERT_EQ(korvat.size(), 1u);
-        ASSERT_EQ(::kill(korvat[0], c.number), 0);
-        expectRestored(tmux, 128 + c.number);
-        EXPECT_TRUE(sttyShows(tmux.screen(), "ixon"));
-        EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
-    }
+// A signal's short name for a test's name: TERM, RTMIN, RTMAX.
+std::string signalName(int number) {
+    if (number == SIGRTMIN) return "RTMIN";
+    if (number == SIGRTMAX) return "RTMAX";
+    const char* name = sigabbrev_np(number);
+    return name != nullptr ? name : std::to_string(number);
 }
+
+// How long a signalled program may take to end and give the terminal back: a case that fails
+// fails on its own, naming its signal, well within the test's time limit.
+constexpr auto endingTimeout = 3s;
+
+struct EndingSignalCase {
+    int number;
+    const char* where;  // "menu", "field" or "notice"
+};
+
+void PrintTo(const EndingSignalCase& c, std::ostream* out) {
+    *out << signalName(c.number) << " at the " << c.where;
+}
+
+class EveryEndingSignal : public ::testing::TestWithParam<EndingSignalCase> {};
+
+TEST_P(EveryEndingSignal, RestoresTheTerminalAndEndsByIt) {
+    const EndingSignalCase c = GetParam();
+    TmuxSession tmux(withoutCores(korvatThenReport()));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor(menuTitle));
+    if (std::string(c.where) != "menu") {
+        tmux.type("1");
+        ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
+    }
+    if (std::string(c.where) == "notice") {
+        tmux.sendKeys({"F10"});
+        ASSERT_TRUE(tmux.waitFor("Press a Key to Continue"));
+    }
+    EXPECT_TRUE(sttyShows(paneModes(tmux), "-ixon"));  // flow control off while running
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    ASSERT_EQ(::kill(korvat[0], c.number), 0);
+    expectRestored(tmux, 128 + c.number, endingTimeout);
+    EXPECT_TRUE(sttyShows(tmux.screen(), "ixon"));
+    EXPECT_EQ(tmux.format("#{keypad_flag}#{keypad_cursor_flag}"), "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, EveryEndingSignal,
+    ::testing::Values(EndingSignalCase{SIGQUIT, "field"}, EndingSignalCase{SIGUSR1, "menu"},
+                      EndingSignalCase{SIGUSR2, "field"}, EndingSignalCase{SIGPIPE, "notice"},
+                      EndingSignalCase{SIGALRM, "field"}, EndingSignalCase{SIGVTALRM, "menu"},
+                      EndingSignalCase{SIGPROF, "field"}, EndingSignalCase{SIGIO, "menu"},
+                      EndingSignalCase{SIGPWR, "field"}, EndingSignalCase{SIGXCPU, "menu"},
+                      EndingSignalCase{SIGXFSZ, "notice"}, EndingSignalCase{SIGSYS, "field"},
+                      EndingSignalCase{SIGRTMIN, "field"}, EndingSignalCase{SIGRTMAX, "menu"},
+                      EndingSignalCase{SIGSEGV, "field"}, EndingSignalCase{SIGABRT, "menu"},
+                      EndingSignalCase{SIGTERM, "notice"}, EndingSignalCase{SIGHUP, "notice"}),
+    [](const auto& info) { return signalName(info.param.number) + "_at_" + info.param.where; });
 
 // A shell with job control: Ctrl-Z gives its terminal back, `fg` brings the program back.
 std::string stoppedThen(const std::string& afterwards) {
@@ -548,6 +572,78 @@ TEST(Terminal, ContinuedInTheBackgroundItStopsAgainAndAPlainKillEndsIt) {
     }, defaultTimeout, "the program gone"));
     tmux.sendKeys({"Enter"});
     EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + SIGTERM)));
+}
+
+// An interactive shell, as a user has one: it gives the terminal its own modes back when a
+// job stops or is killed, and reports what became of it.
+std::string interactiveShell() {
+    return "PS1='PROMPT$ ' exec bash --norc --noprofile -i";
+}
+
+// The program started from the interactive shell and stopped from outside by SIGSTOP, which it
+// cannot see: its screen and keypad mode are still on the terminal when the shell takes it.
+pid_t startThenStopFromOutside(TmuxSession& tmux) {
+    if (!tmux.waitFor("PROMPT$")) return -1;  // blanks at the end of a row are not captured
+    tmux.type(shellQuote(korvatBinary()) + "\n");
+    if (!tmux.waitFor(menuTitle)) return -1;
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    if (korvat.size() != 1 || ::kill(korvat[0], SIGSTOP) != 0) return -1;
+    if (!tmux.waitFor("Stopped")) return -1;
+    return korvat[0];
+}
+
+// The program stopped again on its own, by SIGTTOU, with its watcher: it has taken the
+// continue, found itself in the background and let the terminal be.
+bool waitsStoppedInTheBackground(const TmuxSession& tmux, pid_t korvat, pid_t notWatcher = -1) {
+    return tmux.waitFor([&](const std::string&) {
+        const std::vector<pid_t> watcher = tmux.processes("korvat-watcher");
+        return processState(korvat) == "T" && watcher.size() == 1 && watcher[0] != notWatcher;
+    }, defaultTimeout, "the program stopped again, watched");
+}
+
+TEST(Terminal, StoppedFromOutsideThenBgAndKillTheShellGetsItsTerminalBack) {
+    TmuxSession tmux(interactiveShell());
+    ASSERT_TRUE(tmux.started());
+    const pid_t korvat = startThenStopFromOutside(tmux);
+    ASSERT_GT(korvat, 0);
+    tmux.type("bg\n");
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat));
+    tmux.type("kill %1\n");
+    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+        const std::string state = processState(korvat);
+        return state.empty() || state == "Z";
+    }, endingTimeout, "the program gone"));
+    // The normal screen, the cursor shown, the keypad in its usual mode, the shell's own modes;
+    // the shell says what became of the job before its next prompt.
+    tmux.type("stty -a\n");
+    ASSERT_TRUE(tmux.waitFor("Terminated"));
+    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"),
+              "0100");
+    const std::string screen = tmux.screen();
+    for (const char* mode : {"echo", "icanon", "ixon", "icrnl"}) EXPECT_TRUE(sttyShows(screen, mode)) << mode;
+}
+
+TEST(Terminal, StoppedFromOutsideThenBgItDoesNotDrawOverTheShellAndStaysKillable) {
+    TmuxSession tmux(interactiveShell());
+    ASSERT_TRUE(tmux.started());
+    const pid_t korvat = startThenStopFromOutside(tmux);
+    ASSERT_GT(korvat, 0);
+    tmux.type("bg\n");
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat));
+    const pid_t firstWatcher = tmux.processes("korvat-watcher").at(0);
+    tmux.type("clear; echo SHELL-HERE\n");
+    ASSERT_TRUE(tmux.waitFor("SHELL-HERE"));
+    // Continued in the background once more: it stops again and draws nothing.
+    ASSERT_EQ(::kill(korvat, SIGCONT), 0);
+    ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat, firstWatcher));
+    tmux.type("echo STILL-HERE\n");
+    ASSERT_TRUE(tmux.waitFor("STILL-HERE"));
+    EXPECT_EQ(tmux.screen().find(menuTitle), std::string::npos) << tmux.screen();
+    ASSERT_EQ(::kill(korvat, SIGTERM), 0);
+    EXPECT_TRUE(tmux.waitFor([&](const std::string&) {
+        const std::string state = processState(korvat);
+        return state.empty() || state == "Z";
+    }, endingTimeout, "the program gone"));
 }
 
 // Polls without tmux, whose server may be stopped.
@@ -783,15 +879,33 @@ TEST(Terminal, ALoneEscThenAMenuKeyLaterActsOnBoth) {
     ASSERT_TRUE(tmux.waitFor("Design Microstrip"));
 }
 
-TEST(Terminal, AnEndingSignalEndsTheProgramByThatSignal) {
-    TmuxSession tmux(shellQuote(korvatBinary()));  // the program is the pane's own process
+// The program's parent reports how it ended as its wait saw it, by a signal or by an exit
+// status: a shell's $? shows both as 128 + signal, so the parent here is a small Python
+// wrapper that tells them apart. The signal goes to the program's own pid.
+class EndingSignalStatus : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalStatus, EndsTheProgramByThatSignal) {
+    const std::string reportEnding =
+        "import subprocess, sys\n"
+        "r = subprocess.call(sys.argv[1:])\n"
+        "print('ENDED=' + ('signal %d' % -r if r < 0 else 'status %d' % r))\n";
+    TmuxSession tmux("python3 -c " + shellQuote(reportEnding) + " " + shellQuote(korvatBinary()) +
+                     "; stty -a" + std::string(holdPane));
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor(menuTitle));
-    ASSERT_EQ(::kill(std::stoi(tmux.format("#{pane_pid}")), SIGTERM), 0);
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return tmux.format("#{pane_dead}") == "1"; },
-                             defaultTimeout, "the pane dead"));
-    EXPECT_EQ(tmux.format("#{pane_dead_signal}"), std::to_string(SIGTERM));
+    const std::vector<pid_t> korvat = tmux.processes("korvat");
+    ASSERT_EQ(korvat.size(), 1u);
+    ASSERT_EQ(::kill(korvat[0], GetParam()), 0);
+    ASSERT_TRUE(tmux.waitFor("ENDED=", endingTimeout));
+    EXPECT_TRUE(tmux.waitFor("ENDED=signal " + std::to_string(GetParam()) + "\n", 0s));
+    ASSERT_TRUE(tmux.waitFor("icanon"));
+    EXPECT_TRUE(sttyShows(tmux.screen(), "echo")) << tmux.screen();
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, EndingSignalStatus,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGRTMIN),
+                         [](const auto& info) { return signalName(info.param); });
 
 TEST(Terminal, CtrlZGivesTheShellItsNormalCursorShape) {
     TmuxSession tmux(stoppedThen("fg"));

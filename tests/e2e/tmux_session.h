@@ -360,11 +360,13 @@ private:
 
 // After a program run by korvatThenReport has ended: its status printed by the wrapper, and
 // the terminal back in line mode with echo and a visible cursor, off the alternate screen.
-inline void expectRestored(const TmuxSession& tmux, int status) {
+// `timeout` bounds the wait for the status, for a test that names what it waits for.
+inline void expectRestored(const TmuxSession& tmux, int status,
+                           std::chrono::milliseconds timeout = defaultTimeout) {
     const std::string marker = "EXIT=" + std::to_string(status);
     ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
         return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
-    }));
+    }, timeout, marker + " and the terminal's modes"));
     const std::string screen = tmux.screen();
     EXPECT_TRUE(sttyShows(screen, "echo")) << screen;
     EXPECT_TRUE(sttyShows(screen, "icanon")) << screen;

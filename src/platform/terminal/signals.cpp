@@ -44,21 +44,39 @@ bool isNoted(int number) {
     return std::find(notedSignals.begin(), notedSignals.end(), number) != notedSignals.end();
 }
 
-std::vector<int> handledSignals() {
-    std::vector<int> numbers(crashSignals.begin(), crashSignals.end());
-    numbers.insert(numbers.end(), notedSignals.begin(), notedSignals.end());
+// Every signal with a handler, and the set of those blocked while the state changes (all but
+// the crash signals), computed once so that the handlers only read them: nothing is allocated
+// there. SIGRTMIN is a call, not a constant, so this cannot be constexpr.
+struct HandledSignals {
+    std::array<int, NSIG> numbers{};
+    int count = 0;
+    sigset_t blockable{};
+
+    const int* begin() const { return numbers.data(); }
+    const int* end() const { return numbers.data() + count; }
+};
+
+HandledSignals computeHandledSignals() {
+    HandledSignals handled;
+    const auto add = [&handled](int number) {
+        handled.numbers[static_cast<std::size_t>(handled.count++)] = number;
+    };
+    for (int number : crashSignals) add(number);
+    for (int number : notedSignals) add(number);
     for (int number = 1; number < NSIG; ++number)
-        if (endsProgram(number) && !isCrash(number)) numbers.push_back(number);
-    return numbers;
+        if (endsProgram(number) && !isCrash(number)) add(number);
+    sigemptyset(&handled.blockable);
+    for (int number : handled)
+        if (!isCrash(number)) sigaddset(&handled.blockable, number);
+    return handled;
 }
 
-sigset_t handledSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int number : handledSignals())
-        if (!isCrash(number)) sigaddset(&set, number);
-    return set;
-}
+// Before main: a handler never meets it half made, nor a guard of a static.
+const HandledSignals handledOnce = computeHandledSignals();
+
+const HandledSignals& handledSignals() { return handledOnce; }
+
+sigset_t handledSet() { return handledOnce.blockable; }
 
 State current() { return static_cast<State>(state); }
 
@@ -68,10 +86,12 @@ void note(int number) {
 }
 
 // Only async-signal-safe calls. The bytes go out without waiting on a terminal that does not
-// read (a moment at most), and the modes come back at once; a program in the background
-// leaves the terminal to the job in the foreground.
+// read (a moment at most), and the modes come back at once. In the background (stopped from
+// outside, which the program cannot see, then continued there) its screen is still on the
+// terminal: the bytes give the shell its normal screen back, but the modes are the job's in
+// the foreground, which a shell has already set to its own.
 void restoreTerminal() {
-    if (!inForeground()) return;
+    const bool foreground = inForeground();
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
@@ -88,7 +108,7 @@ void restoreTerminal() {
         }
     }
     if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
+    if (foreground) ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
 }
 
 // SIGPIPE and SIGXFSZ raised by the print file's own write never reach here: the print file
@@ -241,16 +261,21 @@ std::vector<int> enter(State next) {
     sigset_t old;
     sigprocmask(SIG_BLOCK, &handled, &old);
     state = static_cast<sig_atomic_t>(next);
-    std::vector<int> noted;
+    // Only flags while blocked: the list is made once the signals are let through again.
+    std::array<bool, notedSignals.size()> seen{};
     unsigned char bytes[64];
     ssize_t count;
     while ((count = ::read(wakePipe[0], bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < count; ++i) {
             if (endsProgram(bytes[i])) endBy(bytes[i]);
-            noted.push_back(bytes[i]);
+            for (std::size_t k = 0; k < notedSignals.size(); ++k)
+                if (notedSignals[k] == bytes[i]) seen[k] = true;
         }
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
+    std::vector<int> noted;
+    for (std::size_t k = 0; k < notedSignals.size(); ++k)
+        if (seen[k]) noted.push_back(notedSignals[k]);
     return noted;
 }
 

@@ -42,7 +42,7 @@ void release();
 void setLeaveBytes(std::string_view bytes);
 
 // Changes the state; returns the signals noted until then that do not end the program
-// (SIGWINCH, SIGCONT, SIGTSTP). One noted that ends it ends it here.
+// (SIGWINCH, SIGCONT, SIGTSTP), each once. One noted that ends it ends it here.
 std::vector<int> enter(State next);
 // Into the key wait, without taking what the pipe holds: the wait sees it there.
 void beginWait();

@@ -1,0 +1,9 @@
+#pragma once
+// What every fuzz target checks with: a property that does not hold aborts, so that libFuzzer
+// keeps the input as a crash.
+
+#include <cstdlib>
+
+inline void require(bool condition) {
+    if (!condition) std::abort();
+}

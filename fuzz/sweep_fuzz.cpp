@@ -1,0 +1,33 @@
+// Any text given to a field option is a list of finite values or refused with a message; the
+// values it gives can be read at any index, and reading them allocates nothing unbounded (the
+// run's -malloc_limit_mb holds that).
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/sweep.h"
+#include "fuzz_require.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    constexpr UnitKind kinds[] = {UnitKind::plain, UnitKind::length, UnitKind::conductorThickness,
+                                  UnitKind::frequency, UnitKind::impedance};
+    const UnitKind kind = kinds[data[0] % 5];
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    OptionValues values;
+    std::string error;
+    if (!values.read(text, kind, error)) {
+        require(!error.empty());
+        return 0;
+    }
+    require(values.size() >= 1);
+    for (std::uint64_t index : {std::uint64_t{0}, values.size() / 2, values.size() - 1}) {
+        FieldEntry entry;
+        values.entryAt(index, entry);
+        require(entry.given && std::isfinite(entry.value));
+    }
+    return 0;
+}
