@@ -134,10 +134,10 @@ TEST(Subcommands, RunWithoutATerminal) {
     EXPECT_EQ(outcome.err, "");
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_GE(lines.size(), 12u);
-    EXPECT_EQ(lines[0], "                              Analyze Microstrip");
-    EXPECT_EQ(lines[2], "                         Line width = 0.008");
-    EXPECT_EQ(lines[4], "               Dielectric Thickness = 0.06299");
-    EXPECT_EQ(lines[11], "                         Z0 = 133.5694");
+    EXPECT_EQ(lines[0], "Analyze Microstrip");
+    EXPECT_EQ(lines[1], "width        = 0.008 in");
+    EXPECT_EQ(lines[3], "height       = 0.0629921 in");
+    EXPECT_EQ(lines[6], "z0           = 133.571 ohm");
     EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos);
 }
 
@@ -150,11 +150,13 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "Usage: korvat design-microstrip [OPTION...]   (or korvat dm)");
         for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-        for (const char* part : {"--z0 Z", "[50]", "--er ER", "[4.8]", "--height LEN", "the board's",
+        for (const char* part : {"--z0 Z", "[50 ohm]", "--er ER", "[4.8]", "--height LEN", "the board's",
                                  "[0.0625 in]", "--thickness LEN", "1.37 mil", "[0.001 in]",
                                  "--freq F", "[1 MHz]", "mil or thou, mm, um", "GHz", "--format csv",
-                                 "--format json", "--precise", "--input FILE", "sqrt(Er eff) / c",
-                                 "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)", "Exit status"})
+                                 "--format json", "--precise", "--as-typed", "--units U", "--input FILE",
+                                 "sqrt(Er eff) / c", "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)",
+                                 "299 792 458 m/s", "11811.023", "more than 0", "at least 1",
+                                 "104 model-fault", "Exit status"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
     const Outcome stripline = runProgram({korvatBinary(), "as", "--help"});
@@ -166,11 +168,11 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
 TEST(Subcommands, JsonIsReadByPython) {
     const Outcome outcome = runProgram(
         {"bash", "-c", shellQuote(korvatBinary()) +
-                           " dm --z0 40:60:10,174 --format json | python3 -m json.tool --json-lines"});
+                           " dm --z0 40:60:10,300 --format json | python3 -m json.tool --json-lines"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 174,", "\"shown\": \"0.1097\"",
-                             "\"value\": null", "\"code\": 102", "\"name\": \"z0-too-high\""})
+    for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 300,", "\"shown\": \"0.1097\"",
+                             "\"value\": null", "\"code\": 103", "\"name\": \"z0-too-high\""})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\n" << outcome.out;
 }
 
@@ -218,8 +220,8 @@ TEST(UnitsOnTheScreens, MetricValuesTypedIntoTheFields) {
     ASSERT_TRUE(tmux.waitFor("Operating Freq (MHz) = 10000"));
     EXPECT_EQ(tmux.row(9).substr(16, 29), "Conductor Thickness = 0.0014 ");
     // The same values from the command line give the same figures.
-    const Outcome outcome = runProgram({korvatBinary(), "am", "--height", "1.6mm", "--thickness", "35um",
-                                        "--freq", "10GHz"});
+    const Outcome outcome = runProgram({korvatBinary(), "am", "--as-typed", "--height", "1.6mm", "--thickness",
+                                        "35um", "--freq", "10GHz"});
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_GE(lines.size(), 14u);
     for (int row : {15, 16, 17, 18}) {
