@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +190,54 @@ TEST(Subcommands, AClosedPipeEndsQuietly) {
         const std::vector<std::string> lines = linesOf(outcome.out);
         ASSERT_EQ(lines.size(), 4u) << outcome.out;
         EXPECT_EQ(lines[3], "status=0");
+    }
+}
+
+// A sweep of 10^7 cases into `head -1` ends once the reader has gone: the CPU time the shell's
+// children used (the program and head) is a small part of what the whole sweep takes (about
+// 2 us a case, 20 s).
+TEST(Subcommands, AHugeSweepIntoHeadEndsAtOnce) {
+    const Outcome outcome = runProgram(
+        {"bash", "-c", shellQuote(korvatBinary()) +
+                           " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv | head -1;"
+                           " echo \"status=${PIPESTATUS[0]}\"; times"});
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = linesOf(outcome.out);
+    ASSERT_EQ(lines.size(), 4u) << outcome.out;
+    EXPECT_TRUE(lines[0].starts_with("width_in,er,")) << lines[0];
+    EXPECT_EQ(lines[1], "status=0");
+    // times: the shell's user and system time, then its children's: "0m0.041s 0m0.005s".
+    double minutes[2] = {}, seconds[2] = {};
+    ASSERT_EQ(std::sscanf(lines[3].c_str(), "%lfm%lfs %lfm%lfs", &minutes[0], &seconds[0], &minutes[1],
+                          &seconds[1]), 4) << lines[3];
+    const double cpu = 60 * (minutes[0] + minutes[1]) + seconds[0] + seconds[1];
+    EXPECT_LT(cpu, 2.0) << lines[3];
+}
+
+// A file-size limit is a failed write, said on standard error with status 1, not a signal.
+TEST(Subcommands, AFileSizeLimitIsAWriteErrorWithStatusOne) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("korvat-fsize-" + std::to_string(::getpid()) + ".csv")).string();
+    const Outcome outcome = runProgram(
+        {"bash", "-c", "ulimit -f 16; " + shellQuote(korvatBinary()) +
+                           " am --width 1mil:100mil:0.001mil --format csv > " + shellQuote(file) +
+                           "; echo \"status=$?\""});
+    EXPECT_EQ(outcome.err, "korvat: cannot write the output: File too large\n");
+    EXPECT_EQ(outcome.out, "status=1\n");
+    std::filesystem::remove(file);
+}
+
+// --help and --version that cannot be written say so.
+TEST(CommandLine, AHelpThatCannotBeWrittenSaysSo) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+          std::vector<std::string>{"am", "--help"}}) {
+        std::string command = shellQuote(korvatBinary());
+        for (const std::string& argument : arguments) command += " " + argument;
+        SCOPED_TRACE(command);
+        const Outcome outcome = runProgram({"bash", "-c", command + " > /dev/full; echo \"status=$?\""});
+        EXPECT_EQ(outcome.err, "korvat: cannot write the output: No space left on device\n");
+        EXPECT_EQ(outcome.out, "status=1\n");
     }
 }
 
