@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/calculation.h"
@@ -183,8 +185,9 @@ class Sweep {
 public:
     static constexpr std::size_t batchSize = 1024;
 
-    Sweep(const ParsedCommand& command, const ColumnTable& table, Output& output)
-        : command_(command), table_(table), output_(output) {}
+    Sweep(const ParsedCommand& command, const ColumnTable& table, Output& output, std::FILE* err,
+          std::optional<std::uint64_t> total, bool showProgress)
+        : command_(command), table_(table), output_(output), progress_(err, total, showProgress) {}
     ~Sweep() { stopWorkers(); }
 
     void run(CaseSource& source, std::vector<FieldEntries> first) {
@@ -208,9 +211,47 @@ public:
             batch = takeBatch();
         }
         while (!inFlight_.empty()) writeOldest();
+        progress_.finish();
     }
 
 private:
+    // A line on standard error, when it is a terminal (and the output goes elsewhere), for a
+    // sweep that takes more than a second: how many cases are written. It is taken away at the
+    // end.
+    class Progress {
+    public:
+        Progress(std::FILE* err, std::optional<std::uint64_t> total, bool shown)
+            : err_(err), total_(total), shown_(shown), start_(Clock::now()), last_(start_) {}
+        void add(std::size_t cases) {
+            written_ += cases;
+            if (!shown_) return;
+            const auto now = Clock::now();
+            if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
+            last_ = now;
+            std::string line = "\rkorvat: " + std::to_string(written_);
+            if (total_) line += " of " + std::to_string(*total_);
+            line += " cases";
+            width_ = std::max(width_, line.size());
+            std::fputs(line.c_str(), err_);
+            std::fflush(err_);
+        }
+        void finish() {
+            if (width_ == 0) return;
+            std::fputs(("\r" + std::string(width_, ' ') + "\r").c_str(), err_);
+            std::fflush(err_);
+            width_ = 0;
+        }
+
+    private:
+        using Clock = std::chrono::steady_clock;
+        std::FILE* err_;
+        std::optional<std::uint64_t> total_;
+        bool shown_;
+        Clock::time_point start_, last_;
+        std::uint64_t written_ = 0;
+        std::size_t width_ = 0;
+    };
+
     std::size_t maximumInFlight() const { return 2 * threadCount(); }
     static std::size_t threadCount() {
         return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -249,6 +290,7 @@ private:
             batchDone_.wait(lock, [&] { return batch->done; });
         }
         output_.write(batch->text);
+        progress_.add(batch->cases.size());
         spare_.push_back(std::move(batch));
     }
 
@@ -294,6 +336,7 @@ private:
     std::condition_variable workAvailable_, batchDone_;
     std::deque<Batch*> queue_;
     bool stopping_ = false;
+    Progress progress_;
 };
 
 int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -352,7 +395,10 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
         if (haveFirst) firstCases.push_back(first);
         if (haveSecond) firstCases.push_back(second);
         if (haveFirst) {
-            Sweep sweep(command, table, output);
+            std::optional<std::uint64_t> total;
+            if (!csv) total = Combinations(command.swept).count();
+            const bool showProgress = ::isatty(::fileno(err)) == 1 && ::isatty(::fileno(out)) != 1;
+            Sweep sweep(command, table, output, err, total, showProgress);
             sweep.run(source, std::move(firstCases));
         }
     }
