@@ -122,7 +122,9 @@ ColumnTable::ColumnTable(CalculatorKind kind, LengthUnit lengths) {
         if (record.results[i].key == "z0") z0Result_ = i;
         if (record.results[i].key == "effective_er") effectiveErResult_ = i;
     }
-    for (std::size_t i = 0; i < std::size(derivedKeys); ++i) add(derivedKeys[i], Column::Source::derived, i);
+    // The figures per length follow from a Z0; a calculator without one has none.
+    if (z0Input_ || z0Result_)
+        for (std::size_t i = 0; i < std::size(derivedKeys); ++i) add(derivedKeys[i], Column::Source::derived, i);
 }
 
 void ColumnTable::figuresOf(const CaseRecord& record, Figures& figures) const {

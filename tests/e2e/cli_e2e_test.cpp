@@ -241,6 +241,28 @@ TEST(CommandLine, AHelpThatCannotBeWrittenSaysSo) {
     }
 }
 
+// An endless line read under a memory limit ends the input with a message, not by SIGABRT.
+TEST(Subcommands, AnEndlessInputUnderAMemoryLimitIsRefused) {
+    const Outcome outcome = runProgram(
+        {"bash", "-c", "ulimit -v 400000; " + shellQuote(korvatBinary()) +
+                           " am --input /dev/zero; echo \"status=$?\""});
+    EXPECT_EQ(outcome.err, "korvat: /dev/zero: a header line longer than a megabyte\n");
+    EXPECT_EQ(outcome.out, "status=2\n");
+}
+
+// A sweep of more than a second shows how far it is on a terminal's standard error, and takes
+// the line away at the end; the output itself is elsewhere.
+TEST(Subcommands, ALongSweepShowsItsProgressOnATerminal) {
+    TmuxSession tmux(shellQuote(korvatBinary()) +
+                     " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv > /dev/null;"
+                     " echo EXIT=$?" + std::string(holdPane));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor("of 10000000 cases"));
+    EXPECT_NE(tmux.screen().find("korvat: "), std::string::npos);
+    ASSERT_TRUE(tmux.waitFor("EXIT=0", std::chrono::seconds(60)));
+    EXPECT_EQ(tmux.screen().find("cases"), std::string::npos) << tmux.screen();
+}
+
 TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
     const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "0.1,8mul"});
     EXPECT_EQ(outcome.exitStatus, 2);
