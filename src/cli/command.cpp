@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -290,6 +291,7 @@ private:
             batchDone_.wait(lock, [&] { return batch->done; });
         }
         output_.write(batch->text);
+        if (output_.failed()) outputFailed_ = true;
         progress_.add(batch->cases.size());
         spare_.push_back(std::move(batch));
     }
@@ -306,7 +308,7 @@ private:
                 queue_.pop_front();
             }
             // Once the output has failed nobody will read the text.
-            if (!output_.failed())
+            if (!outputFailed_)
                 for (const FieldEntries& c : batch->cases) writer.write(c, batch->text);
             {
                 const std::lock_guard lock(mutex_);
@@ -336,6 +338,7 @@ private:
     std::condition_variable workAvailable_, batchDone_;
     std::deque<Batch*> queue_;
     bool stopping_ = false;
+    std::atomic<bool> outputFailed_ = false;  // the workers' view of output_.failed()
     Progress progress_;
 };
 

@@ -11,21 +11,26 @@ void writeMessage(std::FILE* err, std::string_view message) {
     std::fflush(err);
 }
 
-void Output::fail() {
+void Output::fail(int error) {
     failed_ = true;
-    error_ = errno;
-    readerGone_ = errno == EPIPE;
+    error_ = error;
+    readerGone_ = error == EPIPE;
 }
 
 void Output::write(std::string_view text) {
     if (failed_) return;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() || std::ferror(stream_)) fail();
+    const bool whole = std::fwrite(text.data(), 1, text.size(), stream_) == text.size();
+    const int error = errno;
+    if (!whole || std::ferror(stream_)) fail(error);
 }
 
 bool Output::flush() {
+    if (failed_) return false;
     errno = 0;
-    if (!failed_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) fail();
+    const bool flushed = std::fflush(stream_) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(stream_)) fail(error);
     return !failed_;
 }
 

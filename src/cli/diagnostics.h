@@ -33,7 +33,7 @@ public:
     int error() const { return error_; }
 
 private:
-    void fail();
+    void fail(int error);
 
     std::FILE* stream_;
     bool failed_ = false;
