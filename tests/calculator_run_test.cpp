@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -95,8 +97,14 @@ std::string randomText(std::mt19937& random, UnitKind unit) {
         "0.12355", "0.031245", "-0.00001", "-5", "1e-4", "9.99995e-5", "0.000001", "1e300", "1e-300",
         "12345678901234567", "0.1000000000000000", "2.5e-1", ".5", "5.", "0.00000049999999"};
     std::string text;
-    if (random() % 4 == 0) {
+    const unsigned form = random() % 4;
+    if (form == 0) {
         text = special[random() % std::size(special)];
+    } else if (form == 1) {
+        // A random double, as the shortest text that reads back as it (when short enough).
+        const double value = std::pow(10.0, std::uniform_real_distribution<double>(-6, 4)(random));
+        char digits[40];
+        text.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     } else {
         if (random() % 6 == 0) text += '-';
         const int digits = 1 + static_cast<int>(random() % 17);

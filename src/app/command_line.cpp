@@ -25,8 +25,9 @@ constexpr std::string_view usageHead =
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
-    "Subcommands run one calculator without a terminal, for scripts, and print\n"
-    "what its screen shows (korvat SUBCOMMAND --help for the options):\n";
+    "Subcommands run one calculator without a terminal, for scripts, on the values\n"
+    "as given (or, with --as-typed, as its screen takes them) and print its figures\n"
+    "(korvat SUBCOMMAND --help for the options):\n";
 
 constexpr std::string_view usage =
     "\n"

@@ -86,14 +86,8 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
         if (!line && !general)
             return "unknown option '" + option + "' (the options: see korvat " +
                    std::string(command.subcommand->name) + " --help)";
-        if (general && general->option != GeneralOption::help) {
-            for (const std::string& earlier : seen)
-                if (earlier == name) return option + " given twice";
-            seen.emplace_back(name);
-        }
-        if (line) {
-            for (const std::string& earlier : seen)
-                if (earlier == name) return option + " given twice";
+        if (!general || general->option != GeneralOption::help) {
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) return option + " given twice";
             seen.emplace_back(name);
         }
         const bool takesValue = line || general->takesValue;
