@@ -243,9 +243,14 @@ TEST(CommandLine, AHelpThatCannotBeWrittenSaysSo) {
 
 // An endless line read under a memory limit ends the input with a message, not by SIGABRT.
 TEST(Subcommands, AnEndlessInputUnderAMemoryLimitIsRefused) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves more address space than the limit allows.
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 400000; ";
+#endif
     const Outcome outcome = runProgram(
-        {"bash", "-c", "ulimit -v 400000; " + shellQuote(korvatBinary()) +
-                           " am --input /dev/zero; echo \"status=$?\""});
+        {"bash", "-c", limit + shellQuote(korvatBinary()) + " am --input /dev/zero; echo \"status=$?\""});
     EXPECT_EQ(outcome.err, "korvat: /dev/zero: a header line longer than a megabyte\n");
     EXPECT_EQ(outcome.out, "status=2\n");
 }
