@@ -34,7 +34,7 @@ void designRecalculate(DesignValues& v, ScreenResults& r) {
     const double thinRatio = result.trace.A * result.trace.R;  // W/h of a strip without thickness
     if (result.fault != 0) {
         r.cause = WarningId::modelFault;
-    } else if (shown) {
+    } else if (shown && v.lineWidth > 0) {
         r.cause = WarningId::none;
     } else if (!(thinRatio > 0) || (2 + thinRatio) / thinRatio > widestWidthCheck) {
         r.cause = WarningId::z0TooHigh;
