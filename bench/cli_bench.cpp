@@ -1,6 +1,7 @@
-// The command line's rate: a sweep of line widths through the screens' own run, written as
-// CSV or JSON to /dev/null; items per second are cases per second. tools/measure-cli sets the
-// same sweep beside skrf.media.MLine.
+// The command line's rate: a sweep of line widths through the screens' seam, written as CSV or
+// JSON to /dev/null, with the values as given and with --as-typed; items per second are cases
+// per second (a sweep uses every core). tools/measure-cli sets the same kind of sweep beside
+// skrf.media.MLine.
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +13,13 @@
 
 namespace {
 
-constexpr int cases = 10000;  // 1 mil upwards in steps of 0.001 mil
+constexpr int cases = 10000;  // 0.1 mm upwards in steps of 0.00029 mm
 
-void sweep(benchmark::State& state, const char* subcommand, const char* format) {
+void sweep(benchmark::State& state, const char* subcommand, const char* format, bool asTyped) {
     std::FILE* nowhere = std::fopen("/dev/null", "w");
-    const std::vector<std::string> arguments = {
-        "korvat", subcommand, "--width", "1mil:10.999mil:0.001mil", "--format", format};
+    std::vector<std::string> arguments = {"korvat", subcommand, "--width", "0.1mm:3.09971mm:0.0003mm",
+                                          "--units", "mm", "--format", format};
+    if (asTyped) arguments.push_back("--as-typed");
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     for (auto _ : state) {
@@ -28,11 +30,13 @@ void sweep(benchmark::State& state, const char* subcommand, const char* format) 
     std::fclose(nowhere);
 }
 
-void BM_analyzeMicrostripCsv(benchmark::State& state) { sweep(state, "am", "csv"); }
-BENCHMARK(BM_analyzeMicrostripCsv)->Unit(benchmark::kMillisecond);
-void BM_analyzeMicrostripJson(benchmark::State& state) { sweep(state, "am", "json"); }
-BENCHMARK(BM_analyzeMicrostripJson)->Unit(benchmark::kMillisecond);
-void BM_analyzeStriplineCsv(benchmark::State& state) { sweep(state, "as", "csv"); }
-BENCHMARK(BM_analyzeStriplineCsv)->Unit(benchmark::kMillisecond);
+void BM_analyzeMicrostripCsv(benchmark::State& state) { sweep(state, "am", "csv", false); }
+BENCHMARK(BM_analyzeMicrostripCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_analyzeMicrostripCsvAsTyped(benchmark::State& state) { sweep(state, "am", "csv", true); }
+BENCHMARK(BM_analyzeMicrostripCsvAsTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_analyzeMicrostripJson(benchmark::State& state) { sweep(state, "am", "json", false); }
+BENCHMARK(BM_analyzeMicrostripJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_analyzeStriplineCsv(benchmark::State& state) { sweep(state, "as", "csv", false); }
+BENCHMARK(BM_analyzeStriplineCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "screens/screens.h"
 #include "support/screen_devices.h"
 #include "support/screen_text.h"
@@ -63,30 +66,99 @@ TEST(CalculatorRun, FieldsInScreenOrder) {
     EXPECT_EQ(calculatorTitle(CalculatorKind::analyzeStripline), "Analyze Stripline");
 }
 
-struct PreciseCase {
-    CalculatorKind kind;
-    int field;
-    double entered;
-    double stored;  // the exit rule applies; the rounding does not
-};
-
-TEST(CalculatorRun, EnteredValuesKeepTheirDigitsAndMeetTheExitRule) {
-    const PreciseCase cases[] = {
-        {CalculatorKind::analyzeMicrostrip, 0, 0.123456789, 0.123456789},
-        {CalculatorKind::analyzeMicrostrip, 0, 0.00005, 0.0001},
-        {CalculatorKind::analyzeMicrostrip, 1, 0, 0.000001},
-        {CalculatorKind::designMicrostrip, 0, 0.0005, 0.001},
-        {CalculatorKind::designMicrostrip, 2, -0.0002, 0.001},
-        {CalculatorKind::designStripline, 2, 0.03125, 0.03125},
-        {CalculatorKind::analyzeStripline, 0, -0.3, -0.3},
+// A value set is stored as it is: no exit rule, no rounding, its sign kept.
+TEST(CalculatorRun, ASetValueIsStoredAsItIs) {
+    const struct {
+        CalculatorKind kind;
+        int field;
+        double value;
+    } cases[] = {
+        {CalculatorKind::analyzeMicrostrip, 0, 0.123456789},
+        {CalculatorKind::analyzeMicrostrip, 0, 0.00005},  // below the width's exit rule
+        {CalculatorKind::analyzeMicrostrip, 1, 0},        // Er 0 would become 0.000001
+        {CalculatorKind::designMicrostrip, 2, 0.0002},    // below 0.001
+        {CalculatorKind::analyzeStripline, 0, -0.3},
     };
-    for (const PreciseCase& c : cases) {
+    for (const auto& c : cases) {
         CalculatorRun run(c.kind, DesignValues{});
-        run.enterValue(c.field, c.entered);
-        EXPECT_DOUBLE_EQ(run.values().*calculatorFields(c.kind)[static_cast<std::size_t>(c.field)].value,
-                         c.stored)
-            << calculatorTitle(c.kind) << " field " << c.field << " " << c.entered;
+        run.setValue(c.field, c.value);
+        run.recalculate();
+        EXPECT_TRUE(sameBits(run.values().*calculatorFields(c.kind)[static_cast<std::size_t>(c.field)].value, c.value))
+            << calculatorTitle(c.kind) << " field " << c.field << " " << c.value;
     }
+}
+
+// Random texts short enough to type into a field: digits with a point somewhere, a sign, an
+// exponent, a unit; at most 17 significant digits, so that the text has one value. Among them
+// the values where the fields' rules and roundings turn: thresholds and halves.
+std::string randomText(std::mt19937& random, UnitKind unit) {
+    static const char* const special[] = {
+        "0", "0.0001", "0.00009999", "0.00005", "0.001", "0.0009999", "0.00099999999", "0.12345",
+        "0.12355", "0.031245", "-0.00001", "-5", "1e-4", "9.99995e-5", "0.000001", "1e300", "1e-300",
+        "12345678901234567", "0.1000000000000000", "2.5e-1", ".5", "5.", "0.00000049999999"};
+    std::string text;
+    const unsigned form = random() % 4;
+    if (form == 0) {
+        text = special[random() % std::size(special)];
+    } else if (form == 1) {
+        // A random double, as the shortest text that reads back as it (when short enough).
+        const double value = std::pow(10.0, std::uniform_real_distribution<double>(-6, 4)(random));
+        char digits[40];
+        text.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    } else {
+        if (random() % 6 == 0) text += '-';
+        const int digits = 1 + static_cast<int>(random() % 17);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) text += "e" + std::to_string(static_cast<int>(random() % 13) - 8);
+    }
+    if (unit == UnitKind::length && random() % 3 == 0) {
+        static const char* const units[] = {"mm", "mil", "um", "cm", "in"};
+        text += units[random() % std::size(units)];
+    } else if (unit == UnitKind::frequency && random() % 3 == 0) {
+        static const char* const units[] = {"GHz", "kHz", "Hz"};
+        text += units[random() % std::size(units)];
+    } else if (unit == UnitKind::conductorThickness && random() % 4 == 0) {
+        text += "oz";
+    }
+    return text.substr(0, 20);
+}
+
+// The value path and the typing path: the same entries, once as values (what the command line
+// hands the seam) and once as texts typed key by key, store bit-identical values and give the
+// same report image.
+TEST(CalculatorRun, AValueEnteredIsWhatTypingItsTextDoes) {
+    std::mt19937 random(23);
+    int compared = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const CalculatorKind kind = calculatorKinds[random() % calculatorKinds.size()];
+        CalculatorRun typed(kind, DesignValues{});
+        CalculatorRun valued(kind, DesignValues{});
+        std::string where = std::string(calculatorTitle(kind));
+        const int entries = 1 + static_cast<int>(random() % 5);
+        for (int e = 0; e < entries; ++e) {
+            const int index = static_cast<int>(random() % 5);
+            const FieldInfo& field = calculatorFields(kind)[static_cast<std::size_t>(index)];
+            const std::string text = randomText(random, field.unit);
+            const QuantityReading reading = readQuantity(text, field.unit);
+            where += " [" + std::to_string(index) + "] \"" + text + "\"";
+            if (!reading.ok) {
+                // No value to hand over: the field is left as it is on both.
+                typed.enter(index, "");
+                valued.leaveAsItIs(index);
+                continue;
+            }
+            typed.enter(index, text);
+            valued.enterValue(index, screenValue(reading));
+            ++compared;
+        }
+        expectSameValues(typed.values(), valued.values(), where);
+        ASSERT_EQ(typed.reportImage(), valued.reportImage()) << where;
+    }
+    EXPECT_GT(compared, 5000);
 }
 
 // The screen and the run side by side: the same entries, typed as keys on the screen, must leave

@@ -1,6 +1,6 @@
-// Each subcommand against the screen itself: the same values typed into the calculator on the
-// console model, each field ended by Enter, then F10; the report's block must be the
-// subcommand's lines, line for line.
+// Each subcommand with --as-typed against the screen itself: the same values typed into the
+// calculator on the console model, each field ended by Enter, then F10; the report's block must
+// be the subcommand's lines, line for line.
 
 #include <gtest/gtest.h>
 
@@ -77,10 +77,10 @@ TEST(CommandLineAgainstTheScreen, SameLinesForTheSameTypedValues) {
         {"analyze-microstrip", {}},
         {"am", {{"width", "0.05"}}},
         {"am", {{"er", "3.66"}, {"freq", "2400"}}},
-        // Exit rules: a width below 0.0001, a zero Er; the warning; a typed sign dropped.
-        {"am", {{"width", "0"}}},
-        {"am", {{"er", "0"}, {"thickness", "0.00009"}}},
-        {"am", {{"width", "-5"}}},
+        // Exit rules: a width below 0.0001; the warning; a long value that the field rounds.
+        {"am", {{"width", "0.00004"}}},
+        {"am", {{"er", "1"}, {"thickness", "0.00009"}}},
+        {"am", {{"width", "0.1000000000000000055511151231257827"}}},
         // Units, typed the same way into the screen's fields.
         {"am", {{"width", "8mil"}, {"height", "1.6mm"}, {"thickness", "1oz"}, {"freq", "10GHz"}}},
         {"am", {{"height", "0.8 mm"}, {"thickness", "35um"}, {"freq", "500kHz"}}},
@@ -93,21 +93,21 @@ TEST(CommandLineAgainstTheScreen, SameLinesForTheSameTypedValues) {
         {"dm", {{"z0", "172"}}},
         {"dm", {{"z0", "174"}}},
         {"dm", {{"z0", "50"}, {"thickness", "0.05"}}},
-        {"dm", {{"z0", "-3"}, {"height", "0.0004"}}},
+        {"dm", {{"z0", "0.0005"}, {"height", "0.0004"}}},
         {"dm", {{"z0", "75 ohm"}, {"er", "10.2"}, {"height", "0.5mm"}}},
         {"analyze-stripline", {}},
-        {"as", {{"width", "0"}}},
+        {"as", {{"width", "0.00001"}}},
         {"as", {{"width", "0.1"}, {"er", "4.8"}, {"height", "0.01"}, {"thickness", "0.01"}}},
         {"as", {{"freq", "1GHz"}}},
         {"design-stripline", {}},
         {"ds", {{"z0", "75"}}},
         {"ds", {{"er", "2.2"}}},  // F10 on the dielectric thickness: its label at rest
         {"ds", {{"z0", "150"}}},
-        {"ds", {{"z0", "0"}}},
+        {"ds", {{"z0", "0.0004"}}},
         {"ds", {{"height", "0.0004"}, {"freq", "1e15"}}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> arguments = {"korvat", c.subcommand};
+        std::vector<std::string> arguments = {"korvat", c.subcommand, "--as-typed"};
         std::string trace = c.subcommand;
         for (const Given& g : c.given) {
             arguments.push_back("--" + g.option);

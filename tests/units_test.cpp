@@ -1,5 +1,7 @@
 #include "core/units.h"
 
+#include "core/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,7 @@ TEST(Units, ReadingsAndTheirErrors) {
         std::string_view text;
         UnitKind kind;
         double value;            // in inches, MHz or ohms; unused when error is given
-        std::string_view typed;  // what the field is given to read
+        std::string_view typed;  // the text a screen field is given: its value is what it stores
         std::string_view error = {};
     } cases[] = {
         // The examples of the header.
@@ -59,6 +61,10 @@ TEST(Units, ReadingsAndTheirErrors) {
         {"50 ohms", UnitKind::impedance, 0, "", "unknown unit 'ohms' (units: ohm)"},
         {"1e400", UnitKind::length, 0, "", "out of range"},
         {"1e400mm", UnitKind::length, 0, "", "out of range"},
+        // Out of range once converted: past the largest double, or a nonzero value become 0.
+        {"1e308GHz", UnitKind::frequency, 0, "", "out of range"},
+        {"1e-323mil", UnitKind::length, 0, "", "out of range"},
+        {"1e308mil", UnitKind::length, 1e305, "1D+305"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -70,7 +76,7 @@ TEST(Units, ReadingsAndTheirErrors) {
         }
         ASSERT_TRUE(reading.ok) << reading.error;
         EXPECT_EQ(reading.value, c.value);
-        EXPECT_EQ(fieldText(reading), c.typed);
+        EXPECT_EQ(screenValue(reading), textToNumber(c.typed));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "core/printable.h"
 #include "cli/command.h"
+#include "cli/diagnostics.h"
 #include "cli/options.h"
 
 namespace {
@@ -24,8 +25,9 @@ constexpr std::string_view usageHead =
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
-    "Subcommands run one calculator without a terminal, for scripts, and print\n"
-    "what its screen shows (korvat SUBCOMMAND --help for the options):\n";
+    "Subcommands run one calculator without a terminal, for scripts, on the values\n"
+    "as given (or, with --as-typed, as its screen takes them) and print its figures\n"
+    "(korvat SUBCOMMAND --help for the options):\n";
 
 constexpr std::string_view usage =
     "\n"
@@ -84,13 +86,13 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FIL
             return badArgumentStatus;
         }
     }
+    Output output(out);
     if (help) {
-        const std::string text = std::string(usageHead) + subcommandLines() + std::string(usage);
-        std::fwrite(text.data(), 1, text.size(), out);
+        output.write(std::string(usageHead) + subcommandLines() + std::string(usage));
     } else {
-        std::fprintf(out, "korvat %.*s\nCopyright (c) 2026 the KORVAT developers; MIT License\n",
-                     static_cast<int>(programVersion.size()), programVersion.data());
+        output.write("korvat " + std::string(programVersion) +
+                     "\nCopyright (c) 2026 the KORVAT developers; MIT License\n");
     }
-    // A full disk or a closed pipe must not pass for an answer given.
-    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+    // A full disk must not pass for an answer given; a closed pipe ends quietly.
+    return outputStatus(output, err);
 }

@@ -9,6 +9,3 @@
 // argument).
 std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in,
                                      std::FILE* out, std::FILE* err);
-
-// What a bad argument exits with, apart from 0 (done) and 1 (no usable terminal).
-inline constexpr int badArgumentStatus = 2;

@@ -2,6 +2,7 @@
 // console model shown on the real terminal and the main menu until Q or Esc.
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -16,8 +17,16 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
-    // Answered before the terminal is touched, so that they work without one.
-    if (const auto status = answerCommandLine(argc, argv, stdin, stdout, stderr)) return *status;
+    // Answered before the terminal is touched, so that they work without one. A reader that has
+    // gone (| head) and a file-size limit are told by the write failing, not by a signal, so that
+    // the command line ends quietly or says what failed.
+    if (argc > 1) {
+        std::signal(SIGPIPE, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (const auto status = answerCommandLine(argc, argv, stdin, stdout, stderr)) return *status;
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
 
     // The wide-character curses draws code page 437 through the locale's character set.
     std::setlocale(LC_ALL, "");

@@ -1,86 +1,57 @@
 #pragma once
-// One case of a command-line calculator: the given values typed into the calculator's fields as
-// a person would type them on the screen, and what the screen then shows. The only part of the
-// command line that knows how a calculator is run.
+// One case of a command-line calculator: the given values handed to the screens' seam, and the
+// record that comes back. The only part of the command line that knows how a calculator is run.
 //
-//   Calculation am(CalculatorKind::analyzeMicrostrip);
-//   std::array<FieldEntry, 5> entries;          // nothing given: the screen as it opens
-//   entries[0] = {.given = true, .typed = "0.05", .value = 0.05};
-//   const CaseResult& r = am.run(entries, false);
-//   r.results[0].shown                          -> "72.6493"  (as the Z0 line shows it)
+//   Calculation am(CalculatorKind::analyzeMicrostrip, Entry::exact);
+//   FieldEntries entries;                       // nothing given: the start-up values
+//   entries[0] = {.given = true, .value = 0.05, .typedValue = 0.05};
+//   const CaseRecord& r = am.run(entries, true);
+//   r.results[0].value                          -> 72.64...  (Z0 of a 0.05 in strip)
 //   am.reportImage()                            -> the lines F10 would write for this state
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "screens/calculator_run.h"
-#include "screens/design_values.h"
 
 inline constexpr int fieldCount = calculatorFieldCount;
 
-// What a field is given: the text a person would type, and the value itself for --precise.
+// How the given values reach the fields.
+enum class Entry {
+    exact,    // stored as they are; one recalculation
+    asTyped,  // as a person types them into the screen: in screen order, each through the
+              // field's exit rule and rounding and ended by Enter, then F10
+};
+
+// What a field is given: the value itself, and the value a screen's field reads from the text
+// (they differ only for a value converted from another unit, which reaches the field as its
+// number text).
 struct FieldEntry {
     bool given = false;
-    std::string typed;
     double value = 0.0;
+    double typedValue = 0.0;
 };
 using FieldEntries = std::array<FieldEntry, fieldCount>;
 
-// A result line of the screen: the figure as shown and as the number behind it.
-struct ResultFigure {
-    std::string_view name;         // column name: "z0_ohm", "wavelength_cm", ...
-    std::string shown;             // as the screen shows it; "?" when unknown
-    std::optional<double> value;   // none when the screen shows "?"
-    std::string_view label;        // the screen's label, e.g. "      Z0 = "
-};
-
-struct CaseResult {
-    DesignValues stored;           // the line values after the last field was left
-    std::array<double, fieldCount> inputs{};  // the fields' stored values, in screen order
-    std::vector<ResultFigure> results;
-    std::int16_t warningCode = 0;  // as a report carries it; 0 for none
-    std::string_view warningName;  // "inaccurate", "thick-strip", "z0-too-high"; empty for none
-    std::string_view warningText;  // the warning's lines joined by one blank
-    // For the derived figures: the line's Z0 (analysed or wanted) and its effective Er; none
-    // where the screen shows its figures as "?".
-    std::optional<double> lineImpedance;
-    std::optional<double> effectiveEr;
-};
-
-// The line value that field `field` (0-4, screen order) of the calculator edits.
-double DesignValues::*fieldValue(CalculatorKind kind, int field);
-
 class Calculation {
 public:
-    explicit Calculation(CalculatorKind kind);
+    Calculation(CalculatorKind kind, Entry entry);
 
     CalculatorKind kind() const { return kind_; }
-    // The column names of the result lines, in screen order.
-    const std::vector<std::string_view>& resultNames() const { return resultNames_; }
-    // The decimals field `field` shows its value with.
-    int inputDecimals(int field) const;
 
-    // Opens the calculator on the start-up values, then for each field in screen order up to
-    // the last given one: types the given text (or, precise, stores the value unrounded) and
-    // presses Enter; a field not given is left with Enter as it is. Then F10 on the field the
-    // screen has moved to, which leaves that field as it is and recalculates. Without
-    // shownTexts the results' texts and labels may be left empty (their values never are).
-    const CaseResult& run(const FieldEntries& entries, bool precise, bool shownTexts = true);
+    // Opens the calculator on the start-up values and gives it the entries. Without shownTexts
+    // the record's screen texts are left empty.
+    const CaseRecord& run(const FieldEntries& entries, bool shownTexts);
 
     // The lines the F10 report writes below its heading for the last case run.
     std::vector<std::string> reportImage() const;
 
 private:
     CalculatorKind kind_;
-    std::vector<std::string_view> resultNames_;
-    std::vector<int> figures_;  // what each result line shows
+    Entry entry_;
     CalculatorRun opened_;  // as the screen opens on the start-up values
     std::optional<CalculatorRun> run_;
-    CaseResult result_;
-    // The words of each warning, joined once.
-    std::array<std::string, 4> warningWords_;
+    CaseRecord record_;
 };

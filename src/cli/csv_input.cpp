@@ -3,52 +3,70 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/case_output.h"
+#include "cli/sweep.h"
+#include "core/units.h"
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+constexpr std::size_t longestLine = 1 << 20;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether `text` leaves a quoted cell open: its quotes, doubled ones included, are odd.
+bool quoteOpen(std::string_view text) {
+    std::size_t quotes = 0;
+    for (const char c : text) quotes += c == '"';
+    return quotes % 2 == 1;
+}
 
 }  // namespace
 
 std::string CsvCases::where(std::size_t column) const {
-    return name_ + ":" + std::to_string(lineNumber_) + ":" + std::to_string(column) + ": ";
+    return name_ + ":" + std::to_string(recordLine_) + ":" + std::to_string(column) + ": ";
 }
 
-bool CsvCases::readLine() {
-    line_.clear();
+bool CsvCases::readLine(std::string& line) {
+    line.clear();
     int c;
-    while ((c = std::getc(input_)) != EOF && c != '\n') line_ += static_cast<char>(c);
+    while ((c = std::getc(input_)) != EOF && c != '\n') {
+        if (line.size() >= longestLine) {
+            overlong_ = true;
+            return false;
+        }
+        line += static_cast<char>(c);
+    }
     if (c == EOF && std::ferror(input_)) readError_ = errno;
-    if (c == EOF && line_.empty()) return false;
+    if (c == EOF && line.empty()) return false;
     ++lineNumber_;
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    if (lineNumber_ == 1 && line_.starts_with(byteOrderMark)) line_.erase(0, byteOrderMark.size());
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lineNumber_ == 1 && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
     return true;
 }
 
-bool CsvCases::splitCells(std::vector<Cell>& cells, std::string& error) const {
+// One record: a line, and the lines after it while a quoted cell is open.
+bool CsvCases::readRecord() {
+    if (!readLine(record_)) return false;
+    recordLine_ = lineNumber_;
+    std::string more;
+    while (quoteOpen(record_) && readLine(more)) record_ += "\n" + more;
+    return !overlong_;
+}
+
+Refusal CsvCases::splitCells(std::vector<Cell>& cells) const {
     cells.clear();
     std::size_t i = 0;
+    const std::string& line = record_;
     for (;;) {
         Cell cell{{}, i + 1};
-        while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
-        if (i < line_.size() && line_[i] == '"') {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i < line.size() && line[i] == '"') {
             cell.column = i + 1;
             ++i;
             for (;;) {
-                if (i >= line_.size()) {
-                    error = where(cell.column) + "a quoted cell without its closing quote";
-                    return false;
-                }
-                if (line_[i] == '"') {
-                    if (i + 1 < line_.size() && line_[i + 1] == '"') {
+                if (i >= line.size()) return where(cell.column) + "a quoted cell without its closing quote";
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
                         cell.text += '"';
                         i += 2;
                         continue;
@@ -56,81 +74,67 @@ bool CsvCases::splitCells(std::vector<Cell>& cells, std::string& error) const {
                     ++i;
                     break;
                 }
-                cell.text += line_[i++];
+                cell.text += line[i++];
             }
-            while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
-            if (i < line_.size() && line_[i] != ',') {
-                error = where(i + 1) + "text after a quoted cell";
-                return false;
-            }
+            while (i < line.size() && isBlank(line[i])) ++i;
+            if (i < line.size() && line[i] != ',') return where(i + 1) + "text after a quoted cell";
         } else {
-            const std::size_t end = std::min(line_.find(',', i), line_.size());
-            cell.text = std::string(trimmed(std::string_view(line_).substr(i, end - i)));
+            const std::size_t end = std::min(line.find(',', i), line.size());
+            cell.text = std::string(trimmedBlanks(std::string_view(line).substr(i, end - i)));
             i = end;
         }
         cells.push_back(std::move(cell));
-        if (i >= line_.size()) return true;
+        if (i >= line.size()) return std::nullopt;
         ++i;  // the comma
     }
 }
 
-bool CsvCases::readHeader(std::string& error) {
+Refusal CsvCases::readHeader() {
     do {
-        if (!readLine()) {
-            error = readError_ != 0
-                ? name_ + ": " + std::strerror(readError_)
-                : name_ + ": no header line (it names the options, such as " + optionNames(kind_) + ")";
-            return false;
+        if (!readRecord()) {
+            if (readError_ != 0) return name_ + ": " + std::strerror(readError_);
+            if (overlong_) return name_ + ": a header line longer than a megabyte";
+            return name_ + ": no header line (it names the options, such as " + optionNames(kind_) + ")";
         }
-    } while (trimmed(line_).empty());
+    } while (trimmedBlanks(record_).empty());
     std::vector<Cell> cells;
-    if (!splitCells(cells, error)) return false;
+    if (Refusal refusal = splitCells(cells)) return refusal;
     for (const Cell& cell : cells) {
         const std::optional<LineOption> option = lineOption(kind_, cell.text);
-        if (!option) {
-            error = where(cell.column) + "'" + cell.text + "' is not an option of this calculator (" +
-                    optionNames(kind_) + ")";
-            return false;
-        }
-        for (const LineOption& earlier : columns_) {
-            if (earlier.field == option->field) {
-                error = where(cell.column) + "'" + cell.text + "' named twice";
-                return false;
-            }
-        }
+        if (!option)
+            return where(cell.column) + "'" + cell.text + "' is not an option of this calculator (" +
+                   optionNames(kind_) + ")";
+        for (const LineOption& earlier : columns_)
+            if (earlier.field == option->field) return where(cell.column) + "'" + cell.text + "' named twice";
         columns_.push_back(*option);
     }
-    return true;
+    return std::nullopt;
 }
 
 bool CsvCases::next(FieldEntries& entries, std::FILE* err) {
-    while (readLine()) {
-        if (trimmed(line_).empty()) continue;
-        std::string error;
-        bool good = splitCells(cells_, error);
-        if (good && cells_.size() != columns_.size()) {
-            error = where(1) + std::to_string(cells_.size()) + " cells where the header has " +
-                    std::to_string(columns_.size());
-            good = false;
-        }
-        for (std::size_t i = 0; good && i < cells_.size(); ++i) {
+    while (readRecord()) {
+        if (trimmedBlanks(record_).empty()) continue;
+        Refusal refusal = splitCells(cells_);
+        if (!refusal && cells_.size() != columns_.size())
+            refusal = where(1) + std::to_string(cells_.size()) + " cells where the header has " +
+                      std::to_string(columns_.size());
+        for (std::size_t i = 0; !refusal && i < cells_.size(); ++i) {
             FieldEntry& entry = entries[static_cast<std::size_t>(columns_[i].field)];
             if (cells_[i].text.empty()) {
                 entry = FieldEntry{};
                 continue;
             }
-            const QuantityReading reading = readQuantity(cells_[i].text, columns_[i].kind);
-            if (!reading.ok) {
-                error = where(cells_[i].column) + std::string(columns_[i].name) + " '" + cells_[i].text +
-                        "': " + reading.error;
-                good = false;
-                break;
-            }
-            entry = {.given = true, .typed = fieldText(reading), .value = reading.value};
+            if (Refusal bad = readEntry(cells_[i].text, columns_[i], entry))
+                refusal = where(cells_[i].column) + std::string(columns_[i].name) + " " + *bad;
         }
-        if (good) return true;
+        if (!refusal) return true;
         ++badLines_;
-        writeMessage(err, error);
+        writeMessage(err, *refusal);
+    }
+    if (overlong_) {
+        ++badLines_;
+        writeMessage(err, name_ + ":" + std::to_string(lineNumber_ + 1) +
+                              ": a line longer than a megabyte; the rest of the input is not read");
     }
     return false;
 }

@@ -1,19 +1,22 @@
 #pragma once
-// Cases from CSV: a header naming options without their dashes, then one case per line.
+// Cases from CSV: a header naming options without their dashes, then one case per record.
 //
 //   width,er,height            header: the columns and the order of their cells
-//   8mil,4.5,1.6mm             a case: the width typed as 0.008, Er 4.5, h 0.0629921...
+//   8mil,4.5,1.6mm             a case: the width 0.008 in, Er 4.5, h 0.0629921...
 //   0.2mm,,0.8mm               an empty cell: the start-up value
 //   8mul,4.5,1.6mm             bad: "FILE:4:1: width '8mul': unknown unit 'mul' ..."
 //
-// Cells may be quoted ("1.6 mm"); blanks around a cell, blank lines, CR LF line ends and a
-// UTF-8 byte order mark are ignored.
+// Cells may be quoted ("1.6 mm"), and a quoted cell may hold line ends, which then belong to
+// the cell (and make it a bad value), never to a new case. Blanks around a cell, blank lines,
+// CR LF line ends and a UTF-8 byte order mark are ignored. A line longer than a megabyte ends
+// the input as bad: it is no table of cases.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/calculation.h"
+#include "cli/diagnostics.h"
 #include "cli/options.h"
 
 class CsvCases {
@@ -22,14 +25,14 @@ public:
     CsvCases(std::FILE* input, std::string name, CalculatorKind kind)
         : input_(input), name_(std::move(name)), kind_(kind) {}
 
-    // Reads the header line; false with a message when it names something that is not an
-    // option of the calculator, or names one twice, or is missing.
-    bool readHeader(std::string& error);
+    // Reads the header line; refused when it names something that is not an option of the
+    // calculator, or names one twice, or is missing.
+    Refusal readHeader();
     // The fields the header sets.
     const std::vector<LineOption>& columns() const { return columns_; }
 
-    // Sets the header's fields of `entries` from the next good line (an empty cell: not
-    // given); a bad line is written to `err` as one line and skipped. False at the end.
+    // Sets the header's fields of `entries` from the next good record (an empty cell: not
+    // given); a bad record is written to `err` as one line and skipped. False at the end.
     bool next(FieldEntries& entries, std::FILE* err);
     int badLines() const { return badLines_; }
     // A read error of the input, as errno, 0 if none.
@@ -40,16 +43,19 @@ private:
         std::string text;
         std::size_t column;  // 1-based, where the cell starts
     };
-    bool readLine();
-    bool splitCells(std::vector<Cell>& cells, std::string& error) const;
+    bool readLine(std::string& line);
+    bool readRecord();
+    Refusal splitCells(std::vector<Cell>& cells) const;
     std::string where(std::size_t column) const;
 
     std::FILE* input_;
     std::string name_;
     CalculatorKind kind_;
     std::vector<LineOption> columns_;
-    std::string line_;
-    long lineNumber_ = 0;
+    std::string record_;
+    long lineNumber_ = 0;     // of the last line read
+    long recordLine_ = 0;     // where the record read last starts
+    bool overlong_ = false;   // a line past the limit ended the input
     int badLines_ = 0;
     int readError_ = 0;
     std::vector<Cell> cells_;

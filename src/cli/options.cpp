@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cli/case_writers.h"
+
 namespace {
 
 constexpr Subcommand subcommandTable[] = {
@@ -14,33 +16,14 @@ constexpr Subcommand subcommandTable[] = {
      "the stripline width that gives a wanted Z0"},
 };
 
-// Each line value's option and column; the calculator says which field it is.
-struct ValueOption {
-    double DesignValues::*value;
-    std::string_view name;
-    std::string_view column;  // with the unit it is stored in
-    UnitKind kind;
+constexpr GeneralOptionInfo generalOptions[] = {
+    {GeneralOption::format, "format", true}, {GeneralOption::input, "input", true},
+    {GeneralOption::units, "units", true},   {GeneralOption::asTyped, "as-typed", false},
+    {GeneralOption::precise, "precise", false}, {GeneralOption::help, "help", false},
 };
-constexpr ValueOption valueOptions[] = {
-    {&DesignValues::lineWidth, "width", "width_in", UnitKind::length},
-    {&DesignValues::z0, "z0", "z0_ohm", UnitKind::impedance},
-    {&DesignValues::er, "er", "er", UnitKind::plain},
-    {&DesignValues::dielectricThickness, "height", "height_in", UnitKind::length},
-    {&DesignValues::conductorThickness, "thickness", "thickness_in", UnitKind::conductorThickness},
-    {&DesignValues::frequency, "freq", "freq_mhz", UnitKind::frequency},
-};
-
-const ValueOption& optionOf(CalculatorKind kind, int field) {
-    for (const ValueOption& option : valueOptions)
-        if (option.value == fieldValue(kind, field)) return option;
-    return valueOptions[0];
-}
 
 bool isStripline(CalculatorKind kind) {
     return kind == CalculatorKind::analyzeStripline || kind == CalculatorKind::designStripline;
-}
-bool isDesign(CalculatorKind kind) {
-    return kind == CalculatorKind::designMicrostrip || kind == CalculatorKind::designStripline;
 }
 
 std::string_view what(CalculatorKind kind) {
@@ -51,58 +34,112 @@ std::string_view what(CalculatorKind kind) {
         case CalculatorKind::designMicrostrip:
             return "The microstrip width that gives a wanted Z0, with the effective dielectric\n"
                    "constant and the wavelength of the line so designed. When no plausible\n"
-                   "width gives that Z0, the figures are \"?\" under a warning.\n";
+                   "width gives that Z0, the figures are unknown under a warning.\n";
         case CalculatorKind::analyzeStripline:
             return "Z0 and wavelength of a stripline (a strip centred between two ground\n"
                    "planes).\n";
         case CalculatorKind::designStripline:
             return "The stripline width that gives a wanted Z0, and the wavelength. When no\n"
-                   "width gives that Z0, the figures are \"?\" under a warning.\n";
+                   "width gives that Z0, the figures are unknown under a warning.\n";
     }
     return "";
 }
 
+std::string placeholderOf(UnitKind kind, std::string_view key) {
+    switch (kind) {
+        case UnitKind::length:
+        case UnitKind::conductorThickness: return "LEN";
+        case UnitKind::frequency: return "F";
+        case UnitKind::impedance: return "Z";
+        case UnitKind::plain: break;
+    }
+    std::string upper(key);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper;
+}
+
+std::string_view unitNameOf(UnitKind kind) {
+    switch (kind) {
+        case UnitKind::length:
+        case UnitKind::conductorThickness: return " in";
+        case UnitKind::frequency: return " MHz";
+        case UnitKind::impedance: return " ohm";
+        case UnitKind::plain: break;
+    }
+    return "";
+}
+
+// More about a field, where the calculator gives it a meaning of its own.
+std::string_view noteOf(CalculatorKind kind, std::string_view key) {
+    if (key == "height")
+        return isStripline(kind) ? "from each ground plane to the strip" : "the board's, from the ground plane to the strip";
+    if (key == "thickness") return "also a copper weight in oz (1 oz = 1.37 mil)";
+    return "";
+}
+
+// "  --width LEN      the width of the strip" and the start-up value at column 64.
 std::string fieldsHelp(CalculatorKind kind) {
-    std::string text = isDesign(kind)
-        ? "  --z0 Z           the wanted impedance, ohm (optional)           [50]\n"
-        : "  --width LEN      the width of the strip                         [0.1 in]\n";
-    text += "  --er ER          the board's dielectric constant                [4.8]\n";
-    text += isStripline(kind)
-        ? "  --height LEN     dielectric thickness: from each ground plane\n"
-          "                   to the strip                                   [0.0625 in]\n"
-        : "  --height LEN     dielectric thickness: the board's, from the\n"
-          "                   ground plane to the strip                      [0.0625 in]\n";
-    text += "  --thickness LEN  conductor thickness; also a copper weight in oz\n"
-            "                   (1 oz = 1.37 mil)                              [0.001 in]\n"
-            "  --freq F         operating frequency                            [1 MHz]\n";
+    std::string text;
+    const DesignValues startUp;
+    for (const FieldInfo& field : calculatorFields(kind)) {
+        std::string line = "  --" + std::string(field.key) + " " + placeholderOf(field.unit, field.key);
+        line.resize(std::max<std::size_t>(line.size() + 1, 19), ' ');
+        line += quantityOf(field.key).meaning;
+        std::string startValue = "[";
+        appendSixDigits(startValue, startUp.*field.value);
+        startValue += std::string(unitNameOf(field.unit)) + "]";
+        const std::string_view note = noteOf(kind, field.key);
+        auto finish = [&](std::string& row) {
+            row.resize(std::max<std::size_t>(row.size() + 1, 79 - startValue.size()), ' ');
+            row += startValue + "\n";
+        };
+        if (note.empty()) {
+            finish(line);
+            text += line;
+        } else {
+            text += line + ":\n";
+            std::string second = std::string(19, ' ') + std::string(note);
+            finish(second);
+            text += second;
+        }
+    }
     return text;
 }
 
 constexpr std::string_view commonHelp =
     "\n"
+    "A value is refused (status 2) when it means nothing for a line: lengths,\n"
+    "frequency and Z0 must be more than 0 and Er at least 1.\n"
     "Each field option takes one value, a list (50,75,100) or an inclusive range\n"
     "start:stop:step (4mil:20mil:0.5mil; the stop is taken when it lies within a\n"
     "millionth of a step). Several swept options give every combination, the\n"
     "option given last varying fastest; at most 10^8 cases.\n"
     "Lengths: a number and in (the default), mil or thou, mm, um or \xc2\xb5m, cm.\n"
-    "Frequencies: Hz, kHz, MHz (the default), GHz. The unit may follow the number\n"
-    "with or without a blank; case does not matter, but mHz is refused.\n"
+    "Frequencies: Hz, kHz, MHz (the default), GHz. Impedances: ohm (optional).\n"
+    "The unit may follow the number with or without a blank; case does not\n"
+    "matter, but mHz is refused.\n"
+    "\n"
+    "The values are used as given, with every digit. --as-typed uses them as the\n"
+    "screen would: each typed into its field in the screen's order and ended by\n"
+    "Enter, through the field's exit rule and its rounding to the field's\n"
+    "decimals, then F10.\n"
     "\n"
     "Output:\n"
-    "  --format text    (the default) one case: the lines F10 writes to the print\n"
-    "                   file below its heading, then the derived figures; several\n"
-    "                   cases: an aligned table, one row per case\n"
-    "  --format csv     a header row, then one row per case: the inputs as stored\n"
-    "                   (inches, MHz, ohms), the results and derived figures with\n"
-    "                   every digit (empty where the screen shows \"?\"), the\n"
-    "                   warning as a short name (empty for none)\n"
-    "  --format json    one object per line: the inputs as stored, each result as\n"
-    "                   {\"value\": number, \"shown\": text} (null where the screen\n"
-    "                   shows \"?\"), the derived figures, the warning's code,\n"
-    "                   name and text\n"
-    "  --precise        store the given values as they are instead of rounding\n"
-    "                   them to the field's decimals (the exit rules still apply),\n"
-    "                   and print results with every digit of the number text\n"
+    "  --format text    (the default) one case: its inputs, results, derived\n"
+    "                   figures and warning, a line each, 6 significant digits\n"
+    "                   (with --as-typed: the lines F10 writes to the print file\n"
+    "                   below its heading, then the derived figures and the\n"
+    "                   warning); several cases: an aligned table, a row each\n"
+    "  --format csv     a header row, then one row per case: every figure with\n"
+    "                   every digit (empty when unknown), the warning's name\n"
+    "  --format json    one object per line: the inputs, each result as\n"
+    "                   {\"value\": number, \"shown\": the screen's text} (value\n"
+    "                   null when unknown), the derived figures, the warning's\n"
+    "                   code, name and text\n"
+    "  --units U        lengths in the output in U: in (the default), mil, mm\n"
+    "                   or um; column names carry the unit (width_mm)\n"
+    "  --as-typed       the values as the screen takes them (above)\n"
+    "  --precise        the values as given: the default, still accepted\n"
     "  --input FILE     cases from CSV (- for standard input): a header naming\n"
     "                   options without dashes (such as width,er,height), then one\n"
     "                   case per line; values may carry units; an empty cell takes\n"
@@ -110,15 +147,19 @@ constexpr std::string_view commonHelp =
     "                   (and swept) on the command line. A bad line is reported\n"
     "                   with its line and column and skipped.\n"
     "  -h, --help       show this help and exit\n"
+    "  --               end of the options\n"
     "\n"
-    "Without --precise the values go as a person types them: into the fields in\n"
-    "the screen's order, each ended by Enter, through each field's exit rule, its\n"
-    "rounding and the recalculation; the figures are those the screen shows.\n"
+    "Derived figures (c = 299 792 458 m/s; on a stripline Er eff is Er):\n"
+    "  delay            sqrt(Er eff) / c, in ps per length unit\n"
+    "  inductance       Z0 sqrt(Er eff) / c, in nH per length unit\n"
+    "  capacitance      sqrt(Er eff) / (Z0 c), in pF per length unit\n"
+    "The wavelength is the screens' 11811.023 in / sqrt(Er eff) / f (f in MHz),\n"
+    "which takes c as 3 * 10^8 m/s.\n"
     "\n"
-    "Derived figures (c the speed of light; on a stripline Er eff is Er):\n"
-    "  delay            sqrt(Er eff) / c, in ps/in and ps/mm\n"
-    "  inductance       Z0 sqrt(Er eff) / c, in nH/in and nH/mm\n"
-    "  capacitance      sqrt(Er eff) / (Z0 c), in pF/in and pF/mm\n"
+    "Warnings (code, name): 100 thick-strip, the conductor too thick for the\n"
+    "formulas; 102 inaccurate, a microstrip where they no longer hold; 103\n"
+    "z0-too-high, no plausible strip gives the Z0; 104 model-fault, the model\n"
+    "cannot compute the line (its figures are unknown).\n"
     "\n"
     "Exit status: 0 done; 1 a bad line in --input (the others were computed) or\n"
     "output that could not be written; 2 a bad option or value (nothing is\n"
@@ -135,25 +176,23 @@ const Subcommand* findSubcommand(std::string_view name) {
 }
 
 std::optional<LineOption> lineOption(CalculatorKind kind, std::string_view name) {
-    for (int field = 0; field < fieldCount; ++field) {
-        const ValueOption& option = optionOf(kind, field);
-        if (option.name == name) return LineOption{option.name, field, option.kind};
-    }
+    const auto& fields = calculatorFields(kind);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].key == name)
+            return LineOption{fields[i].key, static_cast<int>(i), fields[i].unit, &quantityOf(fields[i].key)};
     return std::nullopt;
 }
 
 std::string optionNames(CalculatorKind kind) {
     std::string names;
-    for (int field = 0; field < fieldCount; ++field)
-        (names += names.empty() ? "" : ", ") += optionOf(kind, field).name;
+    for (const FieldInfo& field : calculatorFields(kind)) (names += names.empty() ? "" : ", ") += field.key;
     return names;
 }
 
-std::array<std::string_view, fieldCount> inputColumns(CalculatorKind kind) {
-    std::array<std::string_view, fieldCount> columns;
-    for (int field = 0; field < fieldCount; ++field)
-        columns[static_cast<std::size_t>(field)] = optionOf(kind, field).column;
-    return columns;
+std::optional<GeneralOptionInfo> generalOption(std::string_view name) {
+    for (const GeneralOptionInfo& option : generalOptions)
+        if (option.name == name) return option;
+    return std::nullopt;
 }
 
 std::string subcommandHelp(const Subcommand& subcommand) {

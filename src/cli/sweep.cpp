@@ -1,8 +1,7 @@
 #include "cli/sweep.h"
 
+#include <charconv>
 #include <cmath>
-
-#include "core/number_text.h"
 
 namespace {
 
@@ -19,60 +18,71 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-bool readOne(std::string_view text, UnitKind kind, QuantityReading& reading, std::string& error) {
-    reading = readQuantity(text, kind);
-    if (reading.ok) return true;
-    error = "'" + std::string(text) + "': " + reading.error;
-    return false;
+// To 15 significant digits, which takes away what adding the steps up leaves over
+// (4 mil + 0.5 mil is 0.0045000000000000005 in, and 0.0045 is meant).
+double fifteenDigits(double value) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+    double rounded = value;
+    std::from_chars(text, end, rounded);
+    return rounded;
 }
 
 }  // namespace
 
-bool OptionValues::read(std::string_view text, UnitKind kind, std::string& error) {
+Refusal readEntry(std::string_view text, const LineOption& option, FieldEntry& entry) {
+    const QuantityReading reading = readQuantity(text, option.kind);
+    if (!reading.ok) return "'" + std::string(text) + "': " + reading.error;
+    if (const auto bound = outOfBound(*option.quantity, reading.value))
+        return "'" + std::string(text) + "': out of range (" + *bound + ")";
+    entry = {.given = true, .value = reading.value, .typedValue = screenValue(reading)};
+    return std::nullopt;
+}
+
+Refusal OptionValues::read(std::string_view text, const LineOption& option) {
     segments_.clear();
     size_ = 0;
     for (const std::string_view item : split(text, ',')) {
         const std::vector<std::string_view> parts = split(item, ':');
         Segment segment;
         if (parts.size() == 1) {
-            QuantityReading reading;
-            if (!readOne(item, kind, reading, error)) return false;
-            segment.single = {.given = true, .typed = fieldText(reading), .value = reading.value};
+            if (Refusal refusal = readEntry(item, option, segment.single)) return refusal;
             size_ += 1;
         } else if (parts.size() == 3) {
-            QuantityReading start, stop, step;
-            if (!readOne(parts[0], kind, start, error) || !readOne(parts[1], kind, stop, error) ||
-                !readOne(parts[2], kind, step, error))
-                return false;
-            if (!(step.value > 0)) {
-                error = "'" + std::string(item) + "': the step must be more than 0";
-                return false;
-            }
-            if (stop.value < start.value) {
-                error = "'" + std::string(item) + "': a backwards range (the stop is below the start)";
-                return false;
-            }
-            const double steps = std::floor((stop.value - start.value) / step.value + stopTolerance);
-            if (!(steps < static_cast<double>(maximumCases))) {
-                error = "'" + std::string(item) + "': more than 10^8 points";
-                return false;
-            }
-            segment.start = start.value;
-            segment.stop = stop.value;
-            segment.step = step.value;
+            FieldEntry unused;
+            if (Refusal refusal = readEntry(parts[0], option, unused)) return refusal;
+            if (Refusal refusal = readEntry(parts[1], option, unused)) return refusal;
+            const QuantityReading start = readQuantity(parts[0], option.kind);
+            const QuantityReading stop = readQuantity(parts[1], option.kind);
+            const QuantityReading step = readQuantity(parts[2], option.kind);
+            if (!step.ok) return "'" + std::string(parts[2]) + "': " + step.error;
+            if (!(step.value > 0)) return "'" + std::string(item) + "': the step must be more than 0";
+            if (stop.value < start.value)
+                return "'" + std::string(item) + "': a backwards range (the stop is below the start)";
+            // The stop and the step in the start's unit.
+            auto inStartUnit = [&](const QuantityReading& r) {
+                const bool sameUnit = r.multiplier == start.multiplier && r.divisor == start.divisor;
+                return sameUnit ? r.number : r.value * start.divisor / start.multiplier;
+            };
+            segment.start = start.number;
+            segment.stop = inStartUnit(stop);
+            segment.step = inStartUnit(step);
+            segment.multiplier = start.multiplier;
+            segment.divisor = start.divisor;
+            segment.converted = start.converted;
+            if (!(segment.step > 0)) return "'" + std::string(item) + "': the step must be more than 0";
+            const double steps = std::floor((segment.stop - segment.start) / segment.step + stopTolerance);
+            if (!(steps < static_cast<double>(maximumCases)))
+                return "'" + std::string(item) + "': more than 10^8 points";
             segment.count = static_cast<std::uint64_t>(steps) + 1;
             size_ += segment.count;
         } else {
-            error = "'" + std::string(item) + "': a range is start:stop:step";
-            return false;
+            return "'" + std::string(item) + "': a range is start:stop:step";
         }
-        segments_.push_back(std::move(segment));
-        if (size_ > maximumCases) {
-            error = "'" + std::string(text) + "': more than 10^8 values";
-            return false;
-        }
+        segments_.push_back(segment);
+        if (size_ > maximumCases) return "'" + std::string(text) + "': more than 10^8 values";
     }
-    return true;
+    return std::nullopt;
 }
 
 void OptionValues::entryAt(std::uint64_t index, FieldEntry& entry) const {
@@ -89,13 +99,14 @@ void OptionValues::entryAt(std::uint64_t index, FieldEntry& entry) const {
             index -= segment.count;
             continue;
         }
-        double value = segment.start + static_cast<double>(index) * segment.step;
-        if (index + 1 == segment.count && std::fabs(segment.stop - value) <= stopTolerance * segment.step)
-            value = segment.stop;
-        entry.given = true;
-        entry.value = value;
-        entry.typed = numberToText(value);
-        if (entry.typed.front() == ' ') entry.typed.erase(0, 1);
+        double number = index == 0 ? segment.start
+                                   : fifteenDigits(segment.start + static_cast<double>(index) * segment.step);
+        if (index + 1 == segment.count && std::fabs(segment.stop - number) <= stopTolerance * segment.step)
+            number = segment.stop;
+        QuantityReading point;
+        point.value = segment.converted ? number * segment.multiplier / segment.divisor : number;
+        point.converted = segment.converted;
+        entry = {.given = true, .value = point.value, .typedValue = screenValue(point)};
         return;
     }
 }

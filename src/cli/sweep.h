@@ -4,8 +4,10 @@
 //   "50"                  -> 50
 //   "50,75,100"           -> 50, 75, 100
 //   "4mil:20mil:0.5mil"   -> 0.004, 0.0045, ... 0.02 inches (33 points)
-//   "0.1:0.3:0.1"         -> 0.1, 0.2, 0.3 (the last point is taken when it lies within a
-//                            millionth of a step of the stop; it is then the stop itself)
+//   "0.1:0.3:0.1"         -> 0.1, 0.2, 0.3 (each point is start + i step to 15 significant
+//                            digits; the last is taken when it lies within a millionth of a
+//                            step of the stop, and is then the stop itself)
+//   "1:2.995:1"           -> 1, 2
 //   "1:3:1,10"            -> 1, 2, 3, 10
 //   "10:1:1", "1:5:0"     -> refused: backwards, step of 0
 //
@@ -18,23 +20,32 @@
 #include <vector>
 
 #include "cli/calculation.h"
-#include "core/units.h"
+#include "cli/diagnostics.h"
+#include "cli/options.h"
 
 inline constexpr std::uint64_t maximumCases = 100'000'000;
 
+// A given value of `option` checked: read with its unit, and within the quantity's bound. The
+// refusal names the text and what is wrong: "'-5': out of range (more than 0)".
+Refusal readEntry(std::string_view text, const LineOption& option, FieldEntry& entry);
+
 class OptionValues {
 public:
-    // Reads `text`; on a fault returns false with `error` saying what is wrong with it.
-    bool read(std::string_view text, UnitKind kind, std::string& error);
+    // Reads `text` for `option`.
+    Refusal read(std::string_view text, const LineOption& option);
 
     std::uint64_t size() const { return size_; }
     // Sets `entry` to the value at `index` (below size()).
     void entryAt(std::uint64_t index, FieldEntry& entry) const;
 
 private:
+    // A range is worked out in the unit of its start, so that 0.1mm:1mm:0.05mm has the points
+    // 0.1, 0.15, ... mm, each then converted as a value written so would be.
     struct Segment {
         FieldEntry single;  // when count is 0
-        double start = 0.0, stop = 0.0, step = 0.0;
+        double start = 0.0, stop = 0.0, step = 0.0;  // in the start's unit
+        double multiplier = 1.0, divisor = 1.0;     // of the start's unit
+        bool converted = false;
         std::uint64_t count = 0;  // points of a range
     };
     std::vector<Segment> segments_;

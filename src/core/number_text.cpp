@@ -310,7 +310,7 @@ double timesPowerOfTen(double value, long long power) {
     return checkedResult(result);
 }
 
-std::string trimmed(std::string_view text) {
+std::string strippedOfBlanks(std::string_view text) {
     const auto blank = [](char c) { return isInnerBlank(c); };
     const auto first = std::find_if_not(text.begin(), text.end(), blank);
     const auto last = std::find_if_not(text.rbegin(), std::string_view::reverse_iterator(first), blank).base();
@@ -372,12 +372,18 @@ double textToNumber(std::string_view text) {
     return reading.value;
 }
 
-int roundForDisplay(std::string& text, int decimals) {
-    const std::string copy = text;
+namespace {
+
+// The display rounding of a value read from a text (or given as it is, with no fault): every step
+// of roundForDisplay after the reading, so that a text and the value it reads as round alike.
+int roundReading(const Reading& full, int decimals, std::string& text) {
     Trap trap;
 
     double x = 0.0;
-    trap.step([&] { x = timesPowerOfTen(std::fabs(textToNumber(text)), decimals); });
+    trap.step([&] {
+        if (full.fault != 0) raiseFault(full.fault);
+        x = timesPowerOfTen(std::fabs(full.value), decimals);
+    });
 
     double k = std::floor(x);
     if (x - k > 0.5) k += 1.0;  // exactly one half stays down
@@ -385,7 +391,7 @@ int roundForDisplay(std::string& text, int decimals) {
     double r = 0.0;
     trap.step([&] { r = timesPowerOfTen(k, -static_cast<long long>(decimals)); });
 
-    text = trimmed(numberToText(r));
+    text = strippedOfBlanks(numberToText(r));
 
     if (text.find('D') == std::string::npos) {
         const std::size_t point = text.find('.');
@@ -400,9 +406,8 @@ int roundForDisplay(std::string& text, int decimals) {
     // recorded all the same.
     trap.step([&] {
         if (textToNumber(text) != 0.0) return;
-        const Reading full = readNumber(copy);
         if (full.fault == fault::typeMismatch) raiseFault(full.fault);
-        if (full.value != 0.0) text = trimmed(numberToText(full.value));
+        if (full.value != 0.0) text = strippedOfBlanks(numberToText(full.value));
         if (full.fault != 0) raiseFault(full.fault);
     });
 
@@ -412,4 +417,29 @@ int roundForDisplay(std::string& text, int decimals) {
         if (shown > 0.0 && shown < 1.0) text.insert(0, 1, '0');
     });
     return trap.fault();
+}
+
+}  // namespace
+
+int roundForDisplay(std::string& text, int decimals) {
+    const Reading full = readNumber(text);
+    return roundReading(full, decimals, text);
+}
+
+std::string displayText(double value, int decimals) {
+    std::string text = numberToText(value);
+    roundForDisplay(text, decimals);
+    return text;
+}
+
+std::string enteredValueText(double value, int decimals) {
+    std::string text;
+    roundReading({value, 0}, decimals, text);
+    return text;
+}
+
+std::string numberToPlainText(double value) {
+    std::string text = numberToText(value);
+    if (text.front() == ' ') text.erase(0, 1);
+    return text;
 }

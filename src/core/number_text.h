@@ -13,6 +13,10 @@
 //   roundForDisplay(" 50.1236", 3)  -> "50.124"    roundForDisplay(" 50.1235", 3) -> "50.123"
 //   roundForDisplay("-3.14159", 3)  -> "3.142"     roundForDisplay(" .00005", 4)  -> "0.00005"
 //   roundForDisplay("-.00001", 3)   -> "-.00001"   roundForDisplay(" 1D-20", 4)   -> "1D-20"
+//
+//   displayText(52.74435713926035, 4)      -> "52.7444"   (a result as the screens show it)
+//   enteredValueText(0.12345678901234567, 4) -> "0.1235"  (what typing "0.12345678901234567" leaves)
+//   numberToPlainText(0.25)                -> ".25"       (numberToText without its sign blank)
 
 #include <string>
 #include <string_view>
@@ -34,3 +38,14 @@ double textToNumber(std::string_view text);
 // a trap of its own: a failing step is skipped and the next goes on. Returns the last fault
 // recorded (0 if none); the screens show the text whatever it was. Never throws.
 int roundForDisplay(std::string& text, int decimals);
+
+// A value as the screens show it: its number text, rounded to `decimals` by roundForDisplay.
+std::string displayText(double value, int decimals);
+
+// The text roundForDisplay leaves for any text that reads as `value`: the value itself rounded,
+// without passing through its 15-digit number text first. So a field given a value and a field
+// given a text of that value show and store the same.
+std::string enteredValueText(double value, int decimals);
+
+// The number text without the blank of a positive value's sign position: "7", "-.25", "1D+100".
+std::string numberToPlainText(double value);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/number_text.h"
+#include "core/shared_values.h"
 
 namespace {
 
@@ -17,18 +18,19 @@ struct Unit {
     double divisor = 1.0;
 };
 
+constexpr double um = micrometresPerInch;
 constexpr Unit lengthUnits[] = {
-    {"in", 1.0},       {"mil", 1.0, 1000.0},  {"thou", 1.0, 1000.0},
-    {"mm", 1.0, 25.4}, {"um", 1.0, 25400.0},  {"\xc2\xb5m", 1.0, 25400.0},  // µ, micro sign
-    {"\xce\xbcm", 1.0, 25400.0},  // μ, Greek mu
-    {"\xe6m", 1.0, 25400.0},      // µ as code page 437 has it, typed into a screen's field
-    {"cm", 1.0, 2.54},
+    {"in", 1.0},       {"mil", 1.0, milsPerInch},  {"thou", 1.0, milsPerInch},
+    {"mm", 1.0, millimetresPerInch}, {"um", 1.0, um},  {"\xc2\xb5m", 1.0, um},  // µ, micro sign
+    {"\xce\xbcm", 1.0, um},  // μ, Greek mu
+    {"\xe6m", 1.0, um},      // µ as code page 437 has it, typed into a screen's field
+    {"cm", 1.0, centimetresPerInch},
 };
 constexpr Unit conductorUnits[] = {
-    {"in", 1.0},       {"mil", 1.0, 1000.0},  {"thou", 1.0, 1000.0},
-    {"mm", 1.0, 25.4}, {"um", 1.0, 25400.0},  {"\xc2\xb5m", 1.0, 25400.0},
-    {"\xce\xbcm", 1.0, 25400.0},              {"\xe6m", 1.0, 25400.0},
-    {"cm", 1.0, 2.54}, {"oz", 1.37, 1000.0},  // copper weight: 1 oz/ft² is 1.37 mil thick
+    {"in", 1.0},       {"mil", 1.0, milsPerInch},  {"thou", 1.0, milsPerInch},
+    {"mm", 1.0, millimetresPerInch}, {"um", 1.0, um},  {"\xc2\xb5m", 1.0, um},
+    {"\xce\xbcm", 1.0, um},              {"\xe6m", 1.0, um},
+    {"cm", 1.0, centimetresPerInch}, {"oz", 1.37, milsPerInch},  // copper weight: 1 oz/ft² is 1.37 mil thick
 };
 constexpr Unit frequencyUnits[] = {{"hz", 1.0, 1e6}, {"khz", 1.0, 1e3}, {"mhz", 1.0}, {"ghz", 1e3}};
 constexpr Unit impedanceUnits[] = {{"ohm", 1.0}};
@@ -45,12 +47,6 @@ std::span<const Unit> unitTable(UnitKind kind) {
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -94,6 +90,12 @@ QuantityReading failed(std::string error) {
 
 }  // namespace
 
+std::string_view trimmedBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::string_view unitsOf(UnitKind kind) {
     switch (kind) {
         case UnitKind::plain: return "none";
@@ -106,12 +108,12 @@ std::string_view unitsOf(UnitKind kind) {
 }
 
 QuantityReading readQuantity(std::string_view text, UnitKind kind) {
-    text = trimmed(text);
+    text = trimmedBlanks(text);
     if (text.empty()) return failed("no value");
     const std::size_t length = numberLength(text);
     if (length == 0) return failed("not a number");
     const std::string_view number = text.substr(0, length);
-    const std::string_view unitText = trimmed(text.substr(length));
+    const std::string_view unitText = trimmedBlanks(text.substr(length));
 
     std::string_view digits = number;
     if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
@@ -120,7 +122,7 @@ QuantityReading readQuantity(std::string_view text, UnitKind kind) {
     if (error != std::errc() || end != digits.data() + digits.size()) return failed("out of range");
     const double value = number.front() == '-' ? -magnitude : magnitude;
 
-    QuantityReading reading{.ok = true, .value = value, .number = number, .converted = false, .error = {}};
+    QuantityReading reading{.ok = true, .value = value, .converted = false, .error = {}, .number = value};
     if (unitText.empty()) return reading;
     if (kind == UnitKind::frequency && unitText == "mHz")
         return failed("'mHz' is millihertz; write MHz for megahertz");
@@ -132,20 +134,20 @@ QuantityReading readQuantity(std::string_view text, UnitKind kind) {
         // A number near the largest a double holds passes it in a smaller unit (1e308 GHz).
         if (!std::isfinite(reading.value)) return failed("out of range");
         reading.converted = true;
+        reading.multiplier = known.multiplier;
+        reading.divisor = known.divisor;
+        if (!std::isfinite(reading.value) || (reading.value == 0.0 && value != 0.0)) return failed("out of range");
         return reading;
     }
     if (kind == UnitKind::plain) return failed("takes no unit");
     return failed("unknown unit '" + std::string(unitText) + "' (units: " + std::string(unitsOf(kind)) + ")");
 }
 
-std::string fieldText(const QuantityReading& reading) {
-    if (!reading.converted) return std::string(reading.number);
-    std::string text = numberToText(reading.value);
-    if (text.front() == ' ') text.erase(0, 1);  // the sign position of a positive value
-    return text;
+double screenValue(const QuantityReading& reading) {
+    return reading.converted ? textToNumber(numberToPlainText(reading.value)) : reading.value;
 }
 
 std::string withUnitConverted(std::string_view text, UnitKind kind) {
     const QuantityReading reading = readQuantity(text, kind);
-    return reading.ok && reading.converted ? fieldText(reading) : std::string(text);
+    return reading.ok && reading.converted ? numberToPlainText(reading.value) : std::string(text);
 }

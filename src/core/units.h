@@ -31,22 +31,30 @@ enum class UnitKind {
 
 struct QuantityReading {
     bool ok = false;
-    double value = 0.0;      // in the field's unit
-    std::string_view number; // the number as written, without the unit
+    double value = 0.0;      // in the field's unit; always finite
     bool converted = false;  // a unit other than the field's own was given
     std::string error;       // when not ok: what is wrong, for a one-line message
+    // The number as written and its unit: value = number * multiplier / divisor.
+    double number = 0.0;
+    double multiplier = 1.0;
+    double divisor = 1.0;
 };
 
-// Reads the whole text (blanks around it are ignored) as one value of the kind.
+// Reads the whole text (blanks around it are ignored) as one value of the kind. A value that
+// leaves the range of a double once converted (1e308GHz) is refused as out of range, and so is
+// a nonzero one that becomes 0.
 QuantityReading readQuantity(std::string_view text, UnitKind kind);
 
-// The text a field reads for `reading`: the number as written when no conversion was needed,
-// otherwise the number text of the converted value, without the blank of its sign position.
-std::string fieldText(const QuantityReading& reading);
+// The value a screen's field stores for the text read: a converted value reaches the field as
+// its number text (withUnitConverted), so it is that text's value; any other is the value read.
+double screenValue(const QuantityReading& reading);
 
 // A field's text with a unit taken into account: a number followed by a unit of the kind
 // becomes the number text of the value in the field's unit; any other text is returned as is.
 std::string withUnitConverted(std::string_view text, UnitKind kind);
+
+// The text without the blanks and tabs around it.
+std::string_view trimmedBlanks(std::string_view text);
 
 // The units a kind accepts, for messages and help: "in, mil, thou, mm, um, µm, cm".
 std::string_view unitsOf(UnitKind kind);

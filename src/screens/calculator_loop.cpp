@@ -10,6 +10,7 @@
 #include "screens/results_view.h"
 #include "screens/screens.h"
 #include "ui/field_editor.h"
+#include "ui/rows.h"
 #include "ui/screen_frame.h"
 
 namespace {

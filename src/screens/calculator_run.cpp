@@ -1,5 +1,7 @@
 #include "screens/calculator_run.h"
 
+#include <cmath>
+
 #include "core/number_text.h"
 #include "core/trap.h"
 #include "core/units.h"
@@ -17,7 +19,7 @@ std::array<FieldInfo, calculatorFieldCount> fieldInfoOf(const Calculator& calcul
     std::array<FieldInfo, calculatorFieldCount> info{};
     for (std::size_t i = 0; i < info.size(); ++i) {
         const Field& field = calculator.fields[i];
-        info[i] = {field.value, field.decimals, field.label};
+        info[i] = {field.value, field.decimals, field.label, field.key, field.unit};
     }
     return info;
 }
@@ -26,7 +28,57 @@ const Field& fieldOf(CalculatorKind kind, int index) {
     return calculatorOf(kind).fields[static_cast<std::size_t>(index)];
 }
 
+constexpr WarningIdentity identities[] = {
+    {WarningId::none, 0, "", ""},
+    {WarningId::thickStrip, 100, "thick-strip",
+     "Results may be innaccurate due to the values chosen for the dielectric and/or conductor "
+     "thickness."},
+    {WarningId::inaccurate, 102, "inaccurate",
+     "Results may be innaccurate due to the values chosen for the width and/or thicknesses"},
+    {WarningId::z0TooHigh, 103, "z0-too-high", "Specified Z0 is Too High"},
+    {WarningId::modelFault, 104, "model-fault",
+     "The model cannot compute this line: a step of its formulas fails for these values"},
+};
+
+// What a result line's quantity is, as a record names it; the centimetre lines are none (they
+// show the line above, or the width, in another unit).
+struct ResultKey {
+    std::string_view key;
+    UnitKind unit;
+};
+std::optional<ResultKey> resultKeyOf(ResultQuantity quantity) {
+    switch (quantity) {
+        case ResultQuantity::z0: return ResultKey{"z0", UnitKind::impedance};
+        case ResultQuantity::effectiveEr: return ResultKey{"effective_er", UnitKind::plain};
+        case ResultQuantity::wavelength: return ResultKey{"wavelength", UnitKind::length};
+        case ResultQuantity::lineWidth: return ResultKey{"width", UnitKind::length};
+        case ResultQuantity::widthCentimetres:
+        case ResultQuantity::centimetresOfLineAbove: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+double resultValue(ResultQuantity quantity, const DesignValues& v, const ScreenResults& r) {
+    switch (quantity) {
+        case ResultQuantity::z0: return v.z0;
+        case ResultQuantity::effectiveEr: return r.effectiveEr;
+        case ResultQuantity::wavelength: return r.wavelength;
+        case ResultQuantity::lineWidth: return v.lineWidth;
+        case ResultQuantity::widthCentimetres:
+        case ResultQuantity::centimetresOfLineAbove: break;
+    }
+    return 0.0;
+}
+
 }  // namespace
+
+std::span<const WarningIdentity> warningIdentities() { return identities; }
+
+const WarningIdentity& warningIdentity(WarningId id) {
+    for (const WarningIdentity& identity : identities)
+        if (identity.id == id) return identity;
+    return identities[0];
+}
 
 const Calculator& calculatorOf(CalculatorKind kind) {
     switch (kind) {
@@ -74,11 +126,56 @@ void CalculatorRun::enter(int index, std::string_view typed) {
 
 void CalculatorRun::enterValue(int index, double value) {
     const Field& field = fieldOf(kind_, index);
-    double& stored = values_.*field.value;
-    left_[static_cast<std::size_t>(index)] = true;
-    stored = applyExitRule(field, value);
-    shownKnown_[static_cast<std::size_t>(index)] = false;
+    const auto at = static_cast<std::size_t>(index);
+    left_[at] = true;
+    shownKnown_[at] = true;
+    shown_[at] = settledFieldText(field, value);
+    step([&] { values_.*field.value = textToNumber(shown_[at]); });
     recalculate();
+}
+
+void CalculatorRun::setValue(int index, double value) {
+    const auto at = static_cast<std::size_t>(index);
+    values_.*fieldOf(kind_, index).value = value;
+    left_[at] = true;
+    shownKnown_[at] = false;
+}
+
+void CalculatorRun::leaveAsItIs(int index) {
+    leaveField(index, {}, false);
+    recalculate();
+}
+
+void CalculatorRun::record(CaseRecord& into, bool shownTexts) const {
+    const Calculator& calculator = calculatorOf(kind_);
+    for (int index = 0; index < calculatorFieldCount; ++index) {
+        const Field& field = fieldOf(kind_, index);
+        CaseFigure& figure = into.inputs[static_cast<std::size_t>(index)];
+        figure.key = field.key;
+        figure.unit = field.unit;
+        figure.value = values_.*field.value;
+        figure.known = true;
+        if (shownTexts) figure.shown = fieldText(index);
+    }
+    const bool hidden = resultsHidden();
+    const bool computed = results_.cause != WarningId::modelFault;
+    std::vector<ShownResult> lines;
+    if (shownTexts) lines = resultLines();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < calculator.results.lines.size(); ++i) {
+        const ResultQuantity quantity = calculator.results.lines[i].quantity;
+        const std::optional<ResultKey> key = resultKeyOf(quantity);
+        if (!key) continue;
+        if (into.results.size() <= count) into.results.emplace_back();
+        CaseFigure& figure = into.results[count++];
+        figure.key = key->key;
+        figure.unit = key->unit;
+        figure.value = resultValue(quantity, values_, results_);
+        figure.known = !hidden && computed && std::isfinite(figure.value);
+        if (shownTexts) figure.shown = std::move(lines[i].text);
+    }
+    into.results.resize(count);
+    into.warning = results_.cause;
 }
 
 std::string CalculatorRun::textToEdit(int index) const {
@@ -103,8 +200,7 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed,
         return;
     }
     // A length or frequency typed with a unit (1.6mm, 10GHz) is first put in the field's unit.
-    text = applyExitRule(field, withUnitConverted(text, field.unit), textBeforeEdit);
-    roundForDisplay(text, field.decimals);
+    text = settledTypedText(field, withUnitConverted(text, field.unit), textBeforeEdit);
     shown_[at] = text;
     step([&] { values_.*field.value = textToNumber(text); });
 }

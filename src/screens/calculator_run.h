@@ -11,13 +11,21 @@
 //   run.reportImage()                      -> 18 rows: rows 1 and 5 to 21 (the warning's two)
 //   run.reportImage()[0]                   -> 30 blanks, then "Analyze Microstrip"
 //
+//   run.enterValue(0, 0.12345678);          // the value path: as typing any text of it would
+//   run.values().lineWidth                 -> 0.1235
+//   run.setValue(0, 0.12345678);            // a value stored as it is, no rule, no rounding
+//   run.recalculate();
+//   run.record(record, true);              // one record: inputs, results, warning identity
+//
 // Values and results cost a recalculation, nothing more; only the image draws on a console.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/units.h"
 #include "screens/design_values.h"
 
 enum class CalculatorKind { analyzeMicrostrip, designMicrostrip, analyzeStripline, designStripline };
@@ -34,12 +42,33 @@ enum class Warning {
     impedanceTooHigh,  // no strip gives the wanted impedance; the figures show as "?"
 };
 
+// What is wrong with a case's figures, one identity per cause, the same whichever calculator
+// finds it. The screens show some of them in their own words (Warning); a record names them.
+enum class WarningId {
+    none,
+    inaccurate,  // a microstrip where the formulas no longer hold (thin strip, board or copper)
+    thickStrip,  // the conductor too thick for the formulas (or, in a design, for any width)
+    z0TooHigh,   // no plausible strip gives the wanted impedance
+    modelFault,  // the model could not compute the line: a step failed and its figures are stale
+};
+
+struct WarningIdentity {
+    WarningId id;
+    int code;               // as a record carries it; 0 for none
+    std::string_view name;  // "inaccurate", ...; empty for none
+    std::string_view text;  // one line
+};
+// Every identity, none first; a new cause is a new entry here and in WarningId.
+std::span<const WarningIdentity> warningIdentities();
+const WarningIdentity& warningIdentity(WarningId id);
+
 // Local values of one visit to a calculator; they start afresh on every entry.
 struct ScreenResults {
     double effectiveEr = 0.0;
     double wavelength = 0.0;  // inches
     Warning warning = Warning::none;
     double widthCheck = 0.0;  // (2h + W) / W of a design; a pass whose division fails keeps it
+    WarningId cause = WarningId::none;  // of the last recalculation; never shown on the screen
 };
 
 // A field of a calculator: the line value it edits and the decimals it is rounded to.
@@ -47,6 +76,8 @@ struct FieldInfo {
     double DesignValues::*value;
     int decimals;
     std::string_view label;  // as the field shows it at rest, e.g. "Er = "
+    std::string_view key;    // "width", "z0", "er", "height", "thickness", "freq"
+    UnitKind unit;           // stored in the screens' unit of the kind: inches, MHz, ohms
 };
 
 inline constexpr int calculatorFieldCount = 5;
@@ -74,6 +105,22 @@ struct ShownResult {
     ResultQuantity quantity;
 };
 
+// One figure of a case: an input or a result, in the screens' units (inches, MHz, ohms).
+struct CaseFigure {
+    std::string_view key;   // "width", "er", "z0", "effective_er", "wavelength"
+    UnitKind unit = UnitKind::plain;
+    double value = 0.0;
+    bool known = true;      // false where the screen shows "?" or the model could not compute it
+    std::string shown;      // the screen's text of it, when asked for
+};
+
+// One case as a record: every input as stored, every result, and the warning.
+struct CaseRecord {
+    std::array<CaseFigure, calculatorFieldCount> inputs;
+    std::vector<CaseFigure> results;  // in screen order, without the centimetre lines
+    WarningId warning = WarningId::none;
+};
+
 class CalculatorRun {
 public:
     // The calculator as its screen opens on `values`: each field's entry rule applied, then the
@@ -85,9 +132,16 @@ public:
     // nothing. Then the exit rule, the rounding to the field's decimals, and the recalculation.
     // Characters below 32 are skipped: on the screen they would delete, leave or do nothing.
     void enter(int index, std::string_view typed);
-    // The same with a number instead of a text, stored without the rounding to the field's
-    // decimals; the exit rule still applies to the value. The value must be finite.
+    // The same with a value instead of a text: what typing any text that reads as the value
+    // would do (exit rule, rounding, storing, recalculation), however long that text would be.
     void enterValue(int index, double value);
+    // Stores `value` in field `index` as it is: no exit rule, no rounding, no recalculation.
+    void setValue(int index, double value);
+    // A field left without a key typed: what Enter (or F10) over it does, then the recalculation.
+    void leaveAsItIs(int index);
+
+    // The record of the present state. The screen's texts are worked out only with shownTexts.
+    void record(CaseRecord& into, bool shownTexts) const;
 
     const DesignValues& values() const { return values_; }
     const ScreenResults& results() const { return results_; }

@@ -47,6 +47,7 @@ inline constexpr EntryRule dielectricRaisedToThousandth{EntryRule::Kind::atLeast
 
 struct Field {
     double DesignValues::*value;
+    std::string_view key;           // what the value is, as scripts name it: "width", "er", ...
     std::string_view label;         // at rest; while editing it is drawn without its last blank
     std::string_view labelAtEntry = {};  // the label drawn when the screen opens, when it differs
     int columnOffset;               // from the base column
@@ -123,18 +124,22 @@ void keepModelResults(double& lineValue, double modelValue, ScreenResults& r, co
 inline constexpr int baseColumn = 20;
 inline constexpr int baseRow = 6;
 inline constexpr int warningRows[] = {20, 21};
-inline constexpr float inchesToCentimetres = 2.54f;  // single, as always: it sets the last cm digits
+// Single, as always: it sets the last cm digits.
+inline constexpr float inchesToCentimetres = static_cast<float>(centimetresPerInch);
+static_assert(inchesToCentimetres == 2.54f);
 
 inline constexpr std::string_view lengthUnit = " inches";
 inline constexpr std::string_view centimetreUnit = " cm";
 inline constexpr std::string_view centimetreLabel = "           ";  // under the inch figure
 
 inline constexpr Field erField{.value = &DesignValues::er,
+                               .key = "er",
                                .label = "Er = ",
                                .columnOffset = 14,
                                .help = help::dielectricConstant,
                                .exitRule = zeroBecomesTiny};
 inline constexpr Field frequencyField{.value = &DesignValues::frequency,
+                                      .key = "freq",
                                       .label = " Operating Freq (MHz) = ",
                                       .columnOffset = -5,
                                       .help = help::frequency,
@@ -142,6 +147,7 @@ inline constexpr Field frequencyField{.value = &DesignValues::frequency,
                                       .unit = UnitKind::frequency};
 constexpr Field conductorField(std::string_view help) {
     return {.value = &DesignValues::conductorThickness,
+            .key = "thickness",
             .label = " Conductor Thickness = ",
             .columnOffset = -4,
             .help = help,
@@ -151,6 +157,7 @@ constexpr Field conductorField(std::string_view help) {
 constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help,
                                 EntryRule entryRule, ExitRule exitRule) {
     return {.value = &DesignValues::dielectricThickness,
+            .key = "height",
             .label = "Dielectric Thickness = ",
             .labelAtEntry = labelAtEntry,
             .columnOffset = -4,
@@ -163,13 +170,14 @@ constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view 
 
 // The first field: the strip width of an analysis, the wanted impedance of a design.
 constexpr Field widthField(std::string_view help, ExitRule exitRule) {
-    return {.value = &DesignValues::lineWidth, .label = " Line width = ", .columnOffset = 5,
+    return {.value = &DesignValues::lineWidth, .key = "width", .label = " Line width = ", .columnOffset = 5,
             .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
             .unit = UnitKind::length};
 }
 constexpr Field impedanceField(ExitRule exitRule) {
-    return {.value = &DesignValues::z0, .label = " Z0 = ", .columnOffset = 13,
-            .help = help::impedance, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule};
+    return {.value = &DesignValues::z0, .key = "z0", .label = " Z0 = ", .columnOffset = 13,
+            .help = help::impedance, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
+            .unit = UnitKind::impedance};
 }
 // The five fields in screen order; every calculator has the last four.
 constexpr std::array<Field, 5> lineFields(Field first, Field dielectric, std::string_view conductorHelp) {
@@ -217,6 +225,3 @@ extern const Calculator designMicrostrip;
 extern const Calculator analyzeStripline;
 extern const Calculator designStripline;
 const Calculator& calculatorOf(CalculatorKind kind);
-
-// The text of a value as the screens show it, rounded to `decimals`.
-std::string displayText(double value, int decimals);

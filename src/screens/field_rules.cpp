@@ -4,11 +4,11 @@
 
 #include "core/number_text.h"
 #include "core/trap.h"
+#include "ui/rows.h"
 
 namespace {
 
 constexpr int editWidth = 20;
-constexpr int clearedColumns = consoleColumns - 1;
 
 bool exitRuleApplies(const ExitRule& rule, double value) {
     switch (rule.kind) {
@@ -39,7 +39,20 @@ std::optional<std::string> applyEntryRule(const Field& field, double& value) {
     return text;
 }
 
-std::string applyExitRule(const Field& field, std::string text, const std::string& textBeforeEdit) {
+std::string settledFieldText(const Field& field, double value, const std::string* readFrom) {
+    std::string text;
+    if (exitRuleApplies(field.exitRule, value)) {
+        text = std::string(field.exitRule.replacement);
+    } else if (readFrom != nullptr) {
+        text = *readFrom;
+    } else {
+        return enteredValueText(value, field.decimals);
+    }
+    roundForDisplay(text, field.decimals);
+    return text;
+}
+
+std::string settledTypedText(const Field& field, std::string text, const std::string& textBeforeEdit) {
     double value = 0.0;
     bool readable = false;
     step([&] {
@@ -50,15 +63,7 @@ std::string applyExitRule(const Field& field, std::string text, const std::strin
         text = textBeforeEdit;
         step([&] { value = textToNumber(text); });
     }
-    if (exitRuleApplies(field.exitRule, value)) text = std::string(field.exitRule.replacement);
-    return text;
-}
-
-double applyExitRule(const Field& field, double value) {
-    if (!exitRuleApplies(field.exitRule, value)) return value;
-    double replaced = value;
-    step([&] { replaced = textToNumber(field.exitRule.replacement); });
-    return replaced;
+    return settledFieldText(field, value, &text);
 }
 
 void drawFieldRow(Console& console, int index, const Field& field, std::string_view label,
@@ -66,17 +71,3 @@ void drawFieldRow(Console& console, int index, const Field& field, std::string_v
     writeWholeRow(console, fieldRow(index), fieldColumn(field), std::string(label) + std::string(text));
 }
 
-void writeWholeRow(Console& console, int row, int column, std::string_view text) {
-    console.locate(row, column);
-    std::string line(text.substr(0, static_cast<std::size_t>(consoleColumns - column + 1)));
-    line.resize(static_cast<std::size_t>(consoleColumns - column + 1), ' ');
-    console.print(line);
-    console.lineEnd();
-}
-
-void clearRow(Console& console, int row) {
-    static const std::string rowOfBlanks(clearedColumns, ' ');
-    console.locate(row, 1);
-    console.print(rowOfBlanks);
-    console.lineEnd();
-}

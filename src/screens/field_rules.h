@@ -19,20 +19,20 @@ int editLastColumn(const Field& field);
 // text, which the field then shows; otherwise the field shows the value's text.
 std::optional<std::string> applyEntryRule(const Field& field, double& value);
 
-// The text a field is left with, once its exit rule has had its say. A text that cannot be read
-// at all (a type marker that does not fit, an overflow) would otherwise leave 0 in the field; the
-// field keeps its value instead.
-std::string applyExitRule(const Field& field, std::string text, const std::string& textBeforeEdit);
-// The same for a number: the exit rule's replacement, read, when the rule applies.
-double applyExitRule(const Field& field, double value);
+// The one rule for a value left in a field: the exit rule's replacement when it applies to the
+// value, then the rounding to the field's decimals; the text returned is what the field shows,
+// and its value what the field stores. `readFrom` is the text the value was read from, when it
+// was typed: a text and the value it reads as round alike, so a value given without a text
+// ends the same as any text of it typed.
+std::string settledFieldText(const Field& field, double value, const std::string* readFrom = nullptr);
+
+// The text a field is left with after typing: `text` read as a number, then settled. A text that
+// cannot be read at all (a type marker that does not fit, an overflow) would otherwise leave 0 in
+// the field; the field keeps its value instead.
+std::string settledTypedText(const Field& field, std::string text, const std::string& textBeforeEdit);
 
 // The field's row: blanks, then the label and the text from the field's column to the end of
 // the row, cut there.
 void drawFieldRow(Console& console, int index, const Field& field, std::string_view label,
                   std::string_view text);
 
-// Writes `text` from (row, column) and blanks the rest of the row, all on that row: whatever an
-// earlier, longer text left there is covered, and nothing spills onto the next row.
-void writeWholeRow(Console& console, int row, int column, std::string_view text);
-// Rows are cleared up to column 79; column 80 keeps what it held.
-void clearRow(Console& console, int row);

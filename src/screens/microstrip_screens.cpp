@@ -13,6 +13,10 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
         inputs, {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
     keepModelResults(v.z0, result.outputs.z0, r, result);
     r.warning = microstripTooThin(inputs) ? Warning::inaccurate : Warning::none;
+    // A failed impedance (B below 0) leaves the figures of the pass before, as a failed step does.
+    const bool failed = result.fault != 0 || result.trace.B < 0;
+    r.cause = failed ? WarningId::modelFault
+                     : (r.warning == Warning::inaccurate ? WarningId::inaccurate : WarningId::none);
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
@@ -24,6 +28,19 @@ void designRecalculate(DesignValues& v, ScreenResults& r) {
     // Any doubt about the design shows as the one warning the screen has.
     const bool shown = microstripDesignShown(result.outputs.verdict, r.widthCheck);
     r.warning = shown ? Warning::none : Warning::inaccurate;
+    // The one warning of the screen has three causes: a failed step; a strip narrower than the
+    // formulas hold even before the thickness correction (the wanted Z0 too high); or copper so
+    // thick that the correction leaves no width, or a strip whose effective Er comes out above Er.
+    const double thinRatio = result.trace.A * result.trace.R;  // W/h of a strip without thickness
+    if (result.fault != 0) {
+        r.cause = WarningId::modelFault;
+    } else if (shown && v.lineWidth > 0) {
+        r.cause = WarningId::none;
+    } else if (!(thinRatio > 0) || (2 + thinRatio) / thinRatio > widestWidthCheck) {
+        r.cause = WarningId::z0TooHigh;
+    } else {
+        r.cause = WarningId::thickStrip;
+    }
 }
 
 constexpr ResultLine analyzeLines[] = {z0Line(15, resultDecimals), effectiveErLine(16),

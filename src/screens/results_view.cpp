@@ -2,7 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/trap.h"
-#include "screens/field_rules.h"
+#include "ui/rows.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string centimetresFromText(const std::string& inchText, int decimals) {
 }
 
 // The text of one result line; `above` is the text of the line before it.
-std::string resultText(const ResultLine& line, const ResultsBlock& block, const DesignValues& v,
+std::string resultLineText(const ResultLine& line, const ResultsBlock& block, const DesignValues& v,
                        const ScreenResults& r, const std::string& above) {
     using Quantity = ResultLine::Quantity;
     const bool onlyPositive = block.width == WidthShown::onlyWhenPositive;
@@ -71,7 +71,7 @@ void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
     std::string above;
     for (const ResultLine& line : block.lines) {
         std::string text =
-            hidden ? std::string(unknownResult) : resultText(line, block, values, results, above);
+            hidden ? std::string(unknownResult) : resultLineText(line, block, values, results, above);
         const bool unknown = text == unknownResult;
         ShownResult shown{line.label, std::move(text), line.unit, unknown, line.quantity};
         show(line, shown);
@@ -84,12 +84,6 @@ void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
 bool resultsHidden(const ResultsBlock& block, Warning warning) {
     const WarningLines* shown = warningLinesOf(block, warning);
     return shown != nullptr && shown->hidesResults;
-}
-
-std::string displayText(double value, int decimals) {
-    std::string text = numberToText(value);
-    roundForDisplay(text, decimals);
-    return text;
 }
 
 std::vector<ShownResult> shownResults(const ResultsBlock& block, const DesignValues& values,

@@ -12,6 +12,16 @@ Warning warningOf(StriplineVerdict verdict) {
     return Warning::none;
 }
 
+WarningId causeOf(Warning warning) {
+    switch (warning) {
+        case Warning::none: return WarningId::none;
+        case Warning::inaccurate: return WarningId::inaccurate;
+        case Warning::thickStrip: return WarningId::thickStrip;
+        case Warning::impedanceTooHigh: return WarningId::z0TooHigh;
+    }
+    return WarningId::none;
+}
+
 // An analysis whose thickness test fails keeps the warning of the pass before.
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
     const StriplineVerdict previous =
@@ -20,6 +30,7 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
         {.z0 = v.z0, .wavelength = r.wavelength, .verdict = previous});
     keepModelResults(v.z0, result.outputs.z0, r, result);
     r.warning = warningOf(result.outputs.verdict);
+    r.cause = result.fault != 0 ? WarningId::modelFault : causeOf(r.warning);
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
@@ -27,6 +38,7 @@ void designRecalculate(DesignValues& v, ScreenResults& r) {
         {.W = v.lineWidth, .wavelength = r.wavelength});
     keepModelResults(v.lineWidth, result.outputs.W, r, result);
     r.warning = warningOf(result.outputs.verdict);
+    r.cause = result.fault != 0 ? WarningId::modelFault : causeOf(r.warning);
 }
 
 constexpr ResultLine analyzeLines[] = {z0Line(16, resultDecimals - 1), wavelengthLine(17),

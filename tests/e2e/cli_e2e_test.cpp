@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,10 +136,10 @@ TEST(Subcommands, RunWithoutATerminal) {
     EXPECT_EQ(outcome.err, "");
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_GE(lines.size(), 12u);
-    EXPECT_EQ(lines[0], "                              Analyze Microstrip");
-    EXPECT_EQ(lines[2], "                         Line width = 0.008");
-    EXPECT_EQ(lines[4], "               Dielectric Thickness = 0.06299");
-    EXPECT_EQ(lines[11], "                         Z0 = 133.5694");
+    EXPECT_EQ(lines[0], "Analyze Microstrip");
+    EXPECT_EQ(lines[1], "width        = 0.008 in");
+    EXPECT_EQ(lines[3], "height       = 0.0629921 in");
+    EXPECT_EQ(lines[6], "z0           = 133.571 ohm");
     EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos);
 }
 
@@ -150,11 +152,13 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "Usage: korvat design-microstrip [OPTION...]   (or korvat dm)");
         for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-        for (const char* part : {"--z0 Z", "[50]", "--er ER", "[4.8]", "--height LEN", "the board's",
+        for (const char* part : {"--z0 Z", "[50 ohm]", "--er ER", "[4.8]", "--height LEN", "the board's",
                                  "[0.0625 in]", "--thickness LEN", "1.37 mil", "[0.001 in]",
                                  "--freq F", "[1 MHz]", "mil or thou, mm, um", "GHz", "--format csv",
-                                 "--format json", "--precise", "--input FILE", "sqrt(Er eff) / c",
-                                 "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)", "Exit status"})
+                                 "--format json", "--precise", "--as-typed", "--units U", "--input FILE",
+                                 "sqrt(Er eff) / c", "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)",
+                                 "299 792 458 m/s", "11811.023", "more than 0", "at least 1",
+                                 "104 model-fault", "Exit status"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
     const Outcome stripline = runProgram({korvatBinary(), "as", "--help"});
@@ -166,11 +170,11 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
 TEST(Subcommands, JsonIsReadByPython) {
     const Outcome outcome = runProgram(
         {"bash", "-c", shellQuote(korvatBinary()) +
-                           " dm --z0 40:60:10,174 --format json | python3 -m json.tool --json-lines"});
+                           " dm --z0 40:60:10,300 --format json | python3 -m json.tool --json-lines"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 174,", "\"shown\": \"0.1097\"",
-                             "\"value\": null", "\"code\": 102", "\"name\": \"z0-too-high\""})
+    for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 300,", "\"shown\": \"0.1097\"",
+                             "\"value\": null", "\"code\": 103", "\"name\": \"z0-too-high\""})
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\n" << outcome.out;
 }
 
@@ -187,6 +191,81 @@ TEST(Subcommands, AClosedPipeEndsQuietly) {
         ASSERT_EQ(lines.size(), 4u) << outcome.out;
         EXPECT_EQ(lines[3], "status=0");
     }
+}
+
+// A sweep of 10^7 cases into `head -1` ends once the reader has gone: the CPU time the shell's
+// children used (the program and head) is a small part of what the whole sweep takes (about
+// 2 us a case, 20 s).
+TEST(Subcommands, AHugeSweepIntoHeadEndsAtOnce) {
+    const Outcome outcome = runProgram(
+        {"bash", "-c", shellQuote(korvatBinary()) +
+                           " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv | head -1;"
+                           " echo \"status=${PIPESTATUS[0]}\"; times"});
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = linesOf(outcome.out);
+    ASSERT_EQ(lines.size(), 4u) << outcome.out;
+    EXPECT_TRUE(lines[0].starts_with("width_in,er,")) << lines[0];
+    EXPECT_EQ(lines[1], "status=0");
+    // times: the shell's user and system time, then its children's: "0m0.041s 0m0.005s".
+    double minutes[2] = {}, seconds[2] = {};
+    ASSERT_EQ(std::sscanf(lines[3].c_str(), "%lfm%lfs %lfm%lfs", &minutes[0], &seconds[0], &minutes[1],
+                          &seconds[1]), 4) << lines[3];
+    const double cpu = 60 * (minutes[0] + minutes[1]) + seconds[0] + seconds[1];
+    EXPECT_LT(cpu, 2.0) << lines[3];
+}
+
+// A file-size limit is a failed write, said on standard error with status 1, not a signal.
+TEST(Subcommands, AFileSizeLimitIsAWriteErrorWithStatusOne) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("korvat-fsize-" + std::to_string(::getpid()) + ".csv")).string();
+    const Outcome outcome = runProgram(
+        {"bash", "-c", "ulimit -f 16; " + shellQuote(korvatBinary()) +
+                           " am --width 1mil:100mil:0.001mil --format csv > " + shellQuote(file) +
+                           "; echo \"status=$?\""});
+    EXPECT_EQ(outcome.err, "korvat: cannot write the output: File too large\n");
+    EXPECT_EQ(outcome.out, "status=1\n");
+    std::filesystem::remove(file);
+}
+
+// --help and --version that cannot be written say so.
+TEST(CommandLine, AHelpThatCannotBeWrittenSaysSo) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+          std::vector<std::string>{"am", "--help"}}) {
+        std::string command = shellQuote(korvatBinary());
+        for (const std::string& argument : arguments) command += " " + argument;
+        SCOPED_TRACE(command);
+        const Outcome outcome = runProgram({"bash", "-c", command + " > /dev/full; echo \"status=$?\""});
+        EXPECT_EQ(outcome.err, "korvat: cannot write the output: No space left on device\n");
+        EXPECT_EQ(outcome.out, "status=1\n");
+    }
+}
+
+// An endless line read under a memory limit ends the input with a message, not by SIGABRT.
+TEST(Subcommands, AnEndlessInputUnderAMemoryLimitIsRefused) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves more address space than the limit allows.
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 400000; ";
+#endif
+    const Outcome outcome = runProgram(
+        {"bash", "-c", limit + shellQuote(korvatBinary()) + " am --input /dev/zero; echo \"status=$?\""});
+    EXPECT_EQ(outcome.err, "korvat: /dev/zero: a header line longer than a megabyte\n");
+    EXPECT_EQ(outcome.out, "status=2\n");
+}
+
+// A sweep of more than a second shows how far it is on a terminal's standard error, and takes
+// the line away at the end; the output itself is elsewhere.
+TEST(Subcommands, ALongSweepShowsItsProgressOnATerminal) {
+    TmuxSession tmux(shellQuote(korvatBinary()) +
+                     " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv > /dev/null;"
+                     " echo EXIT=$?" + std::string(holdPane));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitFor("of 10000000 cases"));
+    EXPECT_NE(tmux.screen().find("korvat: "), std::string::npos);
+    ASSERT_TRUE(tmux.waitFor("EXIT=0", std::chrono::seconds(60)));
+    EXPECT_EQ(tmux.screen().find("cases"), std::string::npos) << tmux.screen();
 }
 
 TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
@@ -218,8 +297,8 @@ TEST(UnitsOnTheScreens, MetricValuesTypedIntoTheFields) {
     ASSERT_TRUE(tmux.waitFor("Operating Freq (MHz) = 10000"));
     EXPECT_EQ(tmux.row(9).substr(16, 29), "Conductor Thickness = 0.0014 ");
     // The same values from the command line give the same figures.
-    const Outcome outcome = runProgram({korvatBinary(), "am", "--height", "1.6mm", "--thickness", "35um",
-                                        "--freq", "10GHz"});
+    const Outcome outcome = runProgram({korvatBinary(), "am", "--as-typed", "--height", "1.6mm", "--thickness",
+                                        "35um", "--freq", "10GHz"});
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_GE(lines.size(), 14u);
     for (int row : {15, 16, 17, 18}) {

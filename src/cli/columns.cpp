@@ -1,0 +1,166 @@
+#include "cli/columns.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/shared_values.h"
+#include "models/line_basics.h"
+
+namespace {
+
+constexpr Bound positive{0.0, false};
+
+constexpr Quantity quantities[] = {
+    {"width", Dimension::length, "the width of the strip", positive},
+    {"z0", Dimension::impedance, "the wanted impedance", positive},
+    // Below 1 a line would be faster than light.
+    {"er", Dimension::plain, "the board's dielectric constant", Bound{1.0, true}},
+    {"height", Dimension::length, "dielectric thickness", positive},
+    {"thickness", Dimension::length, "conductor thickness", positive},
+    {"freq", Dimension::frequency, "operating frequency", positive},
+    {"effective_er", Dimension::plain, "the effective dielectric constant", std::nullopt},
+    {"wavelength", Dimension::length, "the wavelength on the line", std::nullopt},
+    {"delay", Dimension::delayPerLength, "sqrt(Er eff) / c", std::nullopt},
+    {"inductance", Dimension::inductancePerLength, "Z0 sqrt(Er eff) / c", std::nullopt},
+    {"capacitance", Dimension::capacitancePerLength, "sqrt(Er eff) / (Z0 c)", std::nullopt},
+};
+
+constexpr std::string_view derivedKeys[] = {"delay", "inductance", "capacitance"};
+
+struct LengthUnitInfo {
+    LengthUnit unit;
+    std::string_view name;
+    double perInch;
+};
+constexpr LengthUnitInfo lengthUnits[] = {
+    {LengthUnit::in, "in", 1.0},
+    {LengthUnit::mil, "mil", milsPerInch},
+    {LengthUnit::mm, "mm", millimetresPerInch},
+    {LengthUnit::um, "um", micrometresPerInch},
+};
+
+const LengthUnitInfo& infoOf(LengthUnit unit) {
+    for (const LengthUnitInfo& info : lengthUnits)
+        if (info.unit == unit) return info;
+    return lengthUnits[0];
+}
+
+// The value to 15 significant digits: what survives a change of unit.
+double fifteenDigits(double value) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+    double rounded = value;
+    std::from_chars(text, end, rounded);
+    return rounded;
+}
+
+std::string perLength(std::string_view prefix, const LengthUnitInfo& info, char separator) {
+    return std::string(prefix) + separator + (separator == '_' ? "per_" : "") + std::string(info.name);
+}
+
+}  // namespace
+
+std::optional<LengthUnit> lengthUnitNamed(std::string_view name) {
+    for (const LengthUnitInfo& info : lengthUnits)
+        if (info.name == name) return info.unit;
+    return std::nullopt;
+}
+
+const Quantity& quantityOf(std::string_view key) {
+    for (const Quantity& quantity : quantities)
+        if (quantity.key == key) return quantity;
+    static const Quantity unknown{"", Dimension::plain, "", std::nullopt};
+    return unknown;
+}
+
+std::optional<std::string> outOfBound(const Quantity& quantity, double value) {
+    if (!quantity.bound) return std::nullopt;
+    const Bound& bound = *quantity.bound;
+    const bool within = bound.included ? value >= bound.lowest : value > bound.lowest;
+    if (within) return std::nullopt;
+    char lowest[32];
+    const auto end = std::to_chars(lowest, lowest + sizeof lowest, bound.lowest).ptr;
+    return std::string(bound.included ? "at least " : "more than ") + std::string(lowest, end);
+}
+
+PrintedUnit printedUnit(Dimension dimension, LengthUnit lengths) {
+    const LengthUnitInfo& info = infoOf(lengths);
+    const double metresPer = millimetresPerInch / 1000.0 / info.perInch;  // metres per length unit
+    switch (dimension) {
+        case Dimension::plain: return {"", "", 1.0};
+        case Dimension::length: return {std::string(info.name), std::string(info.name), info.perInch};
+        case Dimension::frequency: return {"mhz", "MHz", 1.0};
+        case Dimension::impedance: return {"ohm", "ohm", 1.0};
+        case Dimension::delayPerLength:
+            return {perLength("ps", info, '_'), perLength("ps", info, '/'), 1e12 * metresPer};
+        case Dimension::inductancePerLength:
+            return {perLength("nh", info, '_'), perLength("nH", info, '/'), 1e9 * metresPer};
+        case Dimension::capacitancePerLength:
+            return {perLength("pf", info, '_'), perLength("pF", info, '/'), 1e12 * metresPer};
+    }
+    return {"", "", 1.0};
+}
+
+ColumnTable::ColumnTable(CalculatorKind kind, LengthUnit lengths) {
+    auto add = [&](std::string_view key, Column::Source source, std::size_t index) {
+        const PrintedUnit unit = printedUnit(quantityOf(key).dimension, lengths);
+        std::string name(key);
+        if (!unit.column.empty()) name += "_" + unit.column;
+        columns_.push_back({std::move(name), key, unit.text, unit.factor, source, index});
+    };
+    const auto& fields = calculatorFields(kind);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        add(fields[i].key, Column::Source::input, i);
+        if (fields[i].key == "z0") z0Input_ = i;
+        if (fields[i].key == "er") erInput_ = i;
+    }
+    // The results as the screen opens: which there are does not depend on the values.
+    CaseRecord record;
+    CalculatorRun(kind, DesignValues{}).record(record, false);
+    for (std::size_t i = 0; i < record.results.size(); ++i) {
+        add(record.results[i].key, Column::Source::result, i);
+        if (record.results[i].key == "z0") z0Result_ = i;
+        if (record.results[i].key == "effective_er") effectiveErResult_ = i;
+    }
+    // The figures per length follow from a Z0; a calculator without one has none.
+    if (z0Input_ || z0Result_)
+        for (std::size_t i = 0; i < std::size(derivedKeys); ++i) add(derivedKeys[i], Column::Source::derived, i);
+}
+
+void ColumnTable::figuresOf(const CaseRecord& record, Figures& figures) const {
+    auto known = [](const CaseFigure& figure) -> std::optional<double> {
+        if (!figure.known) return std::nullopt;
+        return figure.value;
+    };
+    std::optional<double> z0, er;
+    if (z0Result_) z0 = known(record.results[*z0Result_]);
+    else if (z0Input_) z0 = known(record.inputs[*z0Input_]);
+    if (effectiveErResult_) er = known(record.results[*effectiveErResult_]);
+    else if (erInput_) er = known(record.inputs[*erInput_]);
+    // A design's wanted Z0 stands for the line's only where its width could be found.
+    const bool lineKnown = record.results.empty() || record.results.front().known;
+    if (!lineKnown) z0 = er = std::nullopt;
+    const line_basics::PerLengthFigures perMetre = line_basics::perLengthFigures(z0, er);
+    const std::optional<double> derived[] = {perMetre.delay, perMetre.inductance, perMetre.capacitance};
+    figures.resize(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Column& column = columns_[c];
+        std::optional<double> value;
+        switch (column.source) {
+            case Column::Source::input:
+                value = known(record.inputs[column.index]);
+                if (value && column.factor != 1.0) value = fifteenDigits(*value * column.factor);
+                break;
+            case Column::Source::result:
+                value = known(record.results[column.index]);
+                if (value) value = *value * column.factor;
+                break;
+            case Column::Source::derived:
+                value = derived[column.index];
+                if (value) value = *value * column.factor;
+                break;
+        }
+        if (value && !std::isfinite(*value)) value.reset();
+        figures[c] = value;
+    }
+}
