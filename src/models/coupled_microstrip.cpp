@@ -1,0 +1,318 @@
+#include "models/coupled_microstrip.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using std::atan;
+using std::exp;
+using std::log;
+using std::pow;
+using std::sqrt;
+
+constexpr double pi = std::numbers::pi;
+constexpr double eta0 = coupled_line::freeSpaceImpedance;
+
+double sq(double x) { return x * x; }
+double cube(double x) { return x * x * x; }
+
+// f·h in GHz·mm, the normalised frequency of Kirschning and Jansen's fits, for h in inches.
+double normalisedFrequency(double fMHz, double h) { return fMHz / 1000 * h * 25.4; }
+
+// Hammerstad and Jensen's exponents a(u) and b(Er).
+double exponentA(double u) {
+    const double u4 = sq(sq(u));
+    return 1 + log((u4 + sq(u / 52)) / (u4 + 0.432)) / 49 + log(1 + cube(u / 18.1)) / 18.7;
+}
+double exponentB(double er) { return 0.564 * pow((er - 0.9) / (er + 3), 0.053); }
+
+double effectiveEr(double u, double er, double b) {
+    return (er + 1) / 2 + (er - 1) / 2 * pow(1 + 10 / u, -exponentA(u) * b);
+}
+
+// Kirschning and Jansen's single-strip dispersion: F(fn) in Er_eff(f) = Er − (Er − Er_eff)/(1 + F).
+double singleDispersionFactor(double u, double fn, double er) {
+    const double P1 = 0.27488 + (0.6315 + 0.525 / pow(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
+    const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
+    const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
+    const double P4 = 1 + 2.751 * (1 - exp(-pow(er / 15.916, 8)));
+    return P1 * P2 * pow((0.1844 + P3 * P4) * fn, 1.5763);
+}
+
+double dispersed(double er, double erStatic, double F) { return er - (er - erStatic) / (1 + F); }
+
+// Jansen and Kirschning's dispersion of a single strip's impedance: the exponent R17 and the
+// impedance at fn, from its static impedance and effective constants.
+struct ImpedanceDispersion {
+    double R17 = 0;
+    double z = 0;
+};
+ImpedanceDispersion singleImpedanceDispersion(double u, double fn, double er, double erStatic, double erAtF,
+                                              double zStatic) {
+    const double R1 = 0.03891 * pow(er, 1.4);
+    const double R2 = 0.267 * pow(u, 7);
+    const double R3 = 4.766 * exp(-3.228 * pow(u, 0.641));
+    const double R4 = 0.016 + pow(0.0514 * er, 4.524);
+    const double R5 = pow(fn / 28.843, 12);
+    const double R6 = 22.2 * pow(u, 1.92);
+    const double R7 = 1.206 - 0.3144 * exp(-R1) * (1 - exp(-R2));
+    const double R8 = 1 + 1.275 * (1 - exp(-0.004625 * R3 * pow(er, 1.674) * pow(fn / 18.365, 2.745)));
+    const double er6 = pow(er - 1, 6);
+    const double R9 = 5.086 * R4 * R5 / (0.3838 + 0.386 * R4) * exp(-R6) / (1 + 1.2992 * R5) * er6 / (1 + 10 * er6);
+    const double R10 = 0.00044 * pow(er, 2.136) + 0.0184;
+    const double x6 = pow(fn / 19.47, 6);
+    const double R11 = x6 / (1 + 0.0962 * x6);
+    const double R12 = 1 / (1 + 0.00245 * sq(u));
+    const double R13 = 0.9408 * pow(erAtF, R8) - 0.9603;
+    const double R14 = (0.9408 - R9) * pow(erStatic, R8) - 0.9603;
+    const double R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
+    const double R16 = 1 + 0.0503 * sq(er) * R11 * (1 - exp(-pow(u / 15, 6)));
+    const double R17 = R7 * (1 - 1.1241 * R12 / R16 * exp(-0.026 * pow(fn, 1.15656) - R15));
+    return {R17, zStatic * pow(R13 / R14, R17)};
+}
+
+// The pair's static modes, each at its own (thickness-corrected) width.
+struct StaticModes {
+    double zEven = 0;
+    double zOdd = 0;
+    double erEven = 0;
+    double erOdd = 0;
+};
+
+// Q1–Q4 at width u: the even mode's impedance term; Q2 is returned for the odd mode's Q10.
+struct EvenTerms {
+    double Q2 = 0;
+    double Q4 = 0;
+};
+EvenTerms evenTerms(double u, double g) {
+    const double Q1 = 0.8695 * pow(u, 0.194);
+    const double Q2 = 1 + 0.7519 * g + 0.189 * pow(g, 2.31);
+    const double g10 = pow(g, 10);
+    const double Q3 = 0.1975 + pow(16.6 + pow(8.4 / g, 6), -0.387) + log(g10 / (1 + pow(g / 3.4, 10))) / 241;
+    const double eg = exp(-g);
+    const double uQ3 = pow(u, Q3);
+    const double Q4 = 2 * Q1 / Q2 / (eg * uQ3 + (2 - eg) / uQ3);
+    return {Q2, Q4};
+}
+
+StaticModes pairStatic(double ue, double uo, double g, double er) {
+    using coupled_microstrip_detail::airImpedance;
+    const double b = exponentB(er);
+    StaticModes m;
+
+    // Even mode: the single strip's filling factor at the widened ratio v.
+    const double v = ue * (20 + sq(g)) / (10 + sq(g)) + g * exp(-g);
+    m.erEven = effectiveEr(v, er, b);
+    const EvenTerms even = evenTerms(ue, g);
+    const double airEven = airImpedance(ue);
+    m.zEven = airEven / sqrt(m.erEven) / (1 - airEven * even.Q4 / eta0);
+
+    // Odd mode.
+    const double erSingle = effectiveEr(uo, er, b);
+    const double ao = 0.7287 * (erSingle - (er + 1) / 2) * (1 - exp(-0.179 * uo));
+    const double bo = 0.747 * er / (0.15 + er);
+    const double co = bo - (bo - 0.207) * exp(-0.414 * uo);
+    const double dO = 0.593 + 0.694 * exp(-0.562 * uo);
+    m.erOdd = ((er + 1) / 2 + ao - erSingle) * exp(-co * pow(g, dO)) + erSingle;
+
+    const EvenTerms atOdd = uo == ue ? even : evenTerms(uo, g);
+    const double Q5 = 1.794 + 1.14 * log(1 + 0.638 / (g + 0.517 * pow(g, 2.43)));
+    const double Q6 = 0.2305 + log(pow(g, 10) / (1 + pow(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * pow(g, 1.154)) / 5.1;
+    const double Q7 = (10 + 190 * sq(g)) / (1 + 82.3 * cube(g));
+    const double Q8 = exp(-6.5 - 0.95 * log(g) - pow(g / 0.15, 5));
+    const double Q9 = log(Q7) * (Q8 + 1 / 16.5);
+    const double Q10 = (atOdd.Q2 * atOdd.Q4 - Q5 * exp(log(uo) * Q6 * pow(uo, -Q9))) / atOdd.Q2;
+    const double airOdd = airImpedance(uo);
+    m.zOdd = airOdd / sqrt(m.erOdd) / (1 - airOdd * Q10 / eta0);
+    return m;
+}
+
+struct DispersedModes {
+    double erEven = 0;
+    double erOdd = 0;
+    double zEven = 0;
+    double zOdd = 0;
+};
+
+// The pair's dispersion, from the static modes and the single strip's own dispersion.
+// The single strip's own figures that the pair's dispersion refers to.
+struct SingleAtF {
+    double erStatic = 0;
+    double erAtF = 0;
+    double R17 = 0;
+    double zAtF = 0;
+};
+
+DispersedModes pairDispersion(double u, double g, double fn, double er, const StaticModes& s, const SingleAtF& one) {
+    DispersedModes d;
+    const double P1 = 0.27488 + (0.6315 + 0.525 / pow(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
+    const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
+    const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
+    const double P4 = 1 + 2.751 * (1 - exp(-pow(er / 15.916, 8)));
+    const double P5 = 0.334 * exp(-3.3 * cube(er / 15)) + 0.746;
+    const double P6 = P5 * exp(-pow(fn / 18, 0.368));
+    const double P7 = 1 + 4.069 * P6 * pow(g, 0.479) * exp(-1.347 * pow(g, 0.595) - 0.17 * pow(g, 2.5));
+    const double Fe = P1 * P2 * pow((P3 * P4 + 0.1844 * P7) * fn, 1.5763);
+    d.erEven = dispersed(er, s.erEven, Fe);
+
+    const double P8 = 0.7168 * (1 + 1.076 / (1 + 0.0576 * (er - 1)));
+    const double P9 = P8 - 0.7913 * (1 - exp(-pow(fn / 20, 1.424))) * atan(2.481 * pow(er / 8, 0.946));
+    const double P10 = 0.242 * pow(er - 1, 0.55);
+    const double P11 = 0.6366 * (exp(-0.3401 * fn) - 1) * atan(1.263 * pow(u / 3, 1.629));
+    const double P12 = P9 + (1 - P9) / (1 + 1.183 * pow(u, 1.376));
+    const double P13 = 1.695 * P10 / (0.414 + 1.605 * P10);
+    const double P14 = 0.8928 + 0.1072 * (1 - exp(-0.42 * pow(fn / 20, 3.215)));
+    const double P15 = std::fabs(1 - 0.8928 * (1 + P11) * P12 * exp(-P13 * pow(g, 1.092)) / P14);
+    const double Fo = P1 * P2 * pow((P3 * P4 + 0.1844) * fn * P15, 1.5763);
+    d.erOdd = dispersed(er, s.erOdd, Fo);
+
+    // Even-mode impedance.
+    const double Q11 = 0.893 * (1 - 0.3 / (1 + 0.7 * (er - 1)));
+    const double f20 = pow(fn / 20, 4.91);
+    const double Q12 = 2.121 * f20 / (1 + Q11 * f20) * exp(-2.87 * g) * pow(g, 0.902);
+    const double Q13 = 1 + 0.038 * pow(er / 8, 5.1);
+    const double e15 = sq(sq(er / 15));
+    const double Q14 = 1 + 1.203 * e15 / (1 + e15);
+    const double Q15 = 1.887 * exp(-1.5 * pow(g, 0.84)) * pow(g, Q14) /
+                       (1 + 0.41 * cube(fn / 15) * pow(u, 2 / Q13) / (0.125 + pow(u, 1.626 / Q13)));
+    const double Q16 = (1 + 9 / (1 + 0.403 * sq(er - 1))) * Q15;
+    const double Q17 = 0.394 * (1 - exp(-1.47 * pow(u / 7, 0.672))) * (1 - exp(-4.25 * pow(fn / 20, 1.87)));
+    const double Q18 = 0.61 * (1 - exp(-2.13 * pow(u / 8, 1.593))) / (1 + 6.544 * pow(g, 4.17));
+    const double g4 = sq(sq(g));
+    const double Q19 = 0.21 * g4 / ((1 + 0.18 * pow(g, 4.9)) * (1 + 0.1 * sq(u)) * (1 + cube(fn / 24)));
+    const double Q20 = (0.09 + 1 / (1 + 0.1 * pow(er - 1, 2.7))) * Q19;
+    const double u25 = pow(u, 2.5);
+    const double Q21 = std::fabs(1 - 42.54 * pow(g, 0.133) * exp(-0.812 * g) * u25 / (1 + 0.033 * u25));
+    const double re = pow(fn / 28.843, 12);
+    const double qe = 0.016 + pow(0.0514 * er * Q21, 4.524);
+    const double pe = 4.766 * exp(-3.228 * pow(u, 0.641));
+    const double er6 = pow(er - 1, 6);
+    const double de = 5.086 * qe * re / (0.3838 + 0.386 * qe) * exp(-22.2 * pow(u, 1.92)) / (1 + 1.2992 * re) * er6 /
+                      (1 + 10 * er6);
+    const double Ce = 1 + 1.275 * (1 - exp(-0.004625 * pe * pow(er, 1.674) * pow(fn / 18.365, 2.745))) - Q12 + Q16 -
+                      Q17 + Q18 + Q20;
+    d.zEven = s.zEven * pow((0.9408 * pow(one.erAtF, Ce) - 0.9603) / ((0.9408 - de) * pow(one.erStatic, Ce) - 0.9603),
+                            one.R17);
+
+    // Odd-mode impedance, drawn towards the single strip's.
+    const double Q29 = 15.16 / (1 + 0.196 * sq(er - 1));
+    const double Q25 = 0.3 * sq(fn) / (10 + sq(fn)) * (1 + 2.333 * sq(er - 1) / (5 + sq(er - 1)));
+    const double e13 = pow((er - 1) / 13, 12);
+    const double Q26 = 30 - 22.2 * e13 / (1 + 3 * e13) - Q29;
+    const double e15b = pow(er - 1, 1.5);
+    const double Q27 = 0.4 * pow(g, 0.84) * (1 + 2.5 * e15b / (5 + e15b));
+    const double e3 = cube(er - 1);
+    const double Q28 = 0.149 * e3 / (94.5 + 0.038 * e3);
+    const double Q22 = 0.925 * pow(fn / Q26, 1.536) / (1 + 0.3 * pow(fn / 30, 1.536));
+    const double Q23 = 1 + 0.005 * fn * Q27 / ((1 + 0.812 * pow(fn / 15, 1.9)) * (1 + 0.025 * sq(u)));
+    const double u894 = pow(u, 0.894);
+    const double Q24 = 2.506 * Q28 * u894 / (3.575 + u894) * pow((1 + 1.3 * u) * fn / 99.25, 4.29);
+    d.zOdd = one.zAtF + (s.zOdd * pow(d.erOdd / s.erOdd, Q22) - one.zAtF * Q23) /
+                              (1 + Q24 + pow(0.46 * g, 2.2) * Q25);
+    return d;
+}
+
+bool positiveFinite(double x) { return std::isfinite(x) && x > 0; }
+
+double thicknessAirShare(double u, double tn, double er) {
+    using namespace coupled_microstrip_detail;
+    if (tn <= 0) return 1;
+    const WidthCorrection d = thicknessCorrection(u, tn, er);
+    return sq(airImpedance(u + d.inAir) / airImpedance(u + d.onBoard));
+}
+
+}  // namespace
+
+double coupled_microstrip_detail::airImpedance(double u) {
+    const double fu = 6 + (2 * pi - 6) * exp(-pow(30.666 / u, 0.7528));
+    return eta0 / (2 * pi) * log(fu / u + sqrt(1 + 4 / sq(u)));
+}
+
+double coupled_microstrip_detail::staticEffectiveEr(double u, double er) {
+    return effectiveEr(u, er, exponentB(er));
+}
+
+coupled_microstrip_detail::WidthCorrection coupled_microstrip_detail::thicknessCorrection(double u, double tn,
+                                                                                          double er) {
+    if (tn <= 0) return {};
+    const double coth = 1 / std::tanh(sqrt(6.517 * u));
+    const double inAir = tn / pi * log(1 + 4 * std::numbers::e / (tn * sq(coth)));
+    return {inAir, inAir * (1 + 1 / std::cosh(sqrt(er - 1))) / 2};
+}
+
+coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(double u, double g, double tn,
+                                                                            double er) {
+    if (tn <= 0) return {u, u};
+    const double du = thicknessCorrection(u, tn, er).onBoard;
+    const double dt = tn / (er * g);
+    const double even = u + du * (1 - 0.5 * exp(-0.69 * du / dt));
+    return {even, even + dt};
+}
+
+MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
+    using namespace coupled_microstrip_detail;
+    const double u = W / h;
+    const WidthCorrection d = thicknessCorrection(u, t / h, er);
+    const double u1 = u + d.inAir;
+    const double ur = u + d.onBoard;
+    const double zr = airImpedance(ur);
+    const double erR = staticEffectiveEr(ur, er);
+    MicrostripStrip s;
+    s.z0Static = zr / sqrt(erR);
+    s.erStatic = erR * sq(airImpedance(u1) / zr);
+    const double fn = normalisedFrequency(f, h);
+    s.effectiveEr = dispersed(er, s.erStatic, singleDispersionFactor(u, fn, er));
+    s.z0 = singleImpedanceDispersion(u, fn, er, s.erStatic, s.effectiveEr, s.z0Static).z;
+    return s;
+}
+
+double kirschningJansenDispersion(const DispersionInputs& in) {
+    return dispersed(in.er, in.erStatic, singleDispersionFactor(in.W / in.h, normalisedFrequency(in.f, in.h), in.er));
+}
+
+CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripInputs& in) {
+    CoupledAnalysis a;
+    if (!positiveFinite(in.h) || !positiveFinite(in.W) || !positiveFinite(in.S) || !std::isfinite(in.t) ||
+        in.t < 0) {
+        a.refusal = CoupledRefusal::badGeometry;
+        return a;
+    }
+    if (!std::isfinite(in.er) || in.er < 1) {
+        a.refusal = CoupledRefusal::badDielectric;
+        return a;
+    }
+    if (!std::isfinite(in.f) || in.f < 0) {
+        a.refusal = CoupledRefusal::badFrequency;
+        return a;
+    }
+    const double u = in.W / in.h;
+    const double g = in.S / in.h;
+    const double fn = normalisedFrequency(in.f, in.h);
+    const coupled_microstrip_detail::ModeWidths w = coupled_microstrip_detail::modeWidths(u, g, in.t / in.h, in.er);
+    StaticModes s = pairStatic(w.even, w.odd, g, in.er);
+    const MicrostripStrip single = hammerstadJensenStrip(in.f, in.h, in.t, in.W, in.er);
+    // The thickness lowers each mode's Er_eff as it does the single strip's (the field in air
+    // beside the edges): by Hammerstad and Jensen's factor (Z01(u1)/Z01(ur))².
+    const double airShare = thicknessAirShare(u, in.t / in.h, in.er);
+    s.erEven *= airShare;
+    s.erOdd *= airShare;
+    const ImpedanceDispersion singleZ =
+        singleImpedanceDispersion(u, fn, in.er, single.erStatic, single.effectiveEr, single.z0Static);
+    const SingleAtF one{single.erStatic, single.effectiveEr, singleZ.R17, singleZ.z};
+    const DispersedModes d = in.f > 0 ? pairDispersion(u, g, fn, in.er, s, one)
+                                      : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
+    a.result = coupledResult({.zOdd = d.zOdd,
+                              .zEven = d.zEven,
+                              .erOdd = d.erOdd,
+                              .erEven = d.erEven,
+                              .zSingle = single.z0,
+                              .erSingle = single.effectiveEr});
+    if (!coupledResultFinite(a.result)) {
+        a.result = {};
+        a.refusal = CoupledRefusal::notFinite;
+        return a;
+    }
+    a.withinStatedRange = u >= 0.1 && u <= 10 && g >= 0.1 && g <= 10 && in.er <= 18 && fn <= 15;
+    return a;
+}

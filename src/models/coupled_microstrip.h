@@ -1,0 +1,86 @@
+#pragma once
+// Edge-coupled microstrip: two strips of width W, thickness t, a gap S apart, on a board of
+// height h and constant Er over one ground plane, air above.
+//
+// Formulas (u = W/h, g = S/h, fn = f·h in GHz·mm):
+// - single strip: E. Hammerstad, Ø. Jensen, "Accurate models for microstrip computer-aided
+//   design", IEEE MTT-S Int. Microwave Symp. Digest, 1980, pp. 407–409: Z01(u) in air, the static
+//   Er_eff(u), and their thickness correction (Δu1 in air, Δur on the board).
+// - single-strip dispersion: M. Kirschning, R. H. Jansen, "Accurate model for effective
+//   dielectric constant of microstrip with validity up to millimetre-wave frequencies",
+//   Electronics Letters 18, 1982, pp. 272–273 (Er_eff(f)); the impedance's dispersion (R1–R17)
+//   from R. H. Jansen, M. Kirschning, "Arguments and an accurate model for the power-current
+//   formulation of microstrip characteristic impedance", AEÜ 37, 1983, pp. 108–112.
+// - the pair: M. Kirschning, R. H. Jansen, "Accurate wide-range design equations for the
+//   frequency-dependent characteristic of parallel coupled microstrip lines", IEEE Trans. MTT-32,
+//   1984, pp. 83–90, with the corrections in MTT-33, 1985, p. 288: static Er_eff and Z of each
+//   mode (eqs. for Q1–Q10), their dispersion (P1–P15, Q11–Q29). Stated accuracy: 0.1 ≤ u ≤ 10,
+//   0.1 ≤ g ≤ 10, 1 ≤ Er ≤ 18, fn ≤ 15 GHz·mm.
+// - thickness of the pair: R. H. Jansen, "High-speed computation of single and coupled
+//   microstrip parameters including dispersion, high-order modes, loss and finite strip
+//   thickness", IEEE Trans. MTT-26, 1978, pp. 75–82: each mode sees a wider zero-thickness strip,
+//   u_e = u + Δu·(1 − ½·exp(−0.69·Δu/Δt)), u_o = u_e + Δt, Δt = (t/h)/(Er·g), where Δu is the
+//   single strip's Hammerstad–Jensen Δur; the pair's formulas are evaluated for each mode at its
+//   own width. The single-strip parts inside each mode's impedance (Z_L, Er_eff) are taken at
+//   that mode's width, so that a pair with a huge gap tends to the thick single strip's Z0.
+//   The dispersion terms use the physical u.
+//
+// Lengths in inches (any one unit will do: only ratios enter, but for fn), frequency in MHz.
+//
+//   coupledMicrostripAnalysis({.f = 0, .h = 1, .t = 0, .W = 1, .S = 1, .er = 1})
+//       -> zOdd 95.72, zEven 145.24 (air, static), erOdd = erEven = 1
+//   kirschningJansenDispersion({.erStatic = 1, .er = 1, .W = 1, .h = 1, .f = 10000})  -> 1
+//   kirschningJansenDispersion(erStatic, er, W, h, 0)  -> erStatic
+
+#include "models/coupled_line.h"
+
+struct CoupledMicrostripInputs {
+    double f;   // MHz
+    double h;   // board height
+    double t;   // strip thickness
+    double W;   // each strip's width
+    double S;   // gap between the strips' facing edges
+    double er;  // board's dielectric constant
+};
+
+CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripInputs& in);
+
+// The single strip alone, zero-thickness or thick: static and at f.
+struct MicrostripStrip {
+    double z0Static = 0;
+    double erStatic = 0;
+    double z0 = 0;
+    double effectiveEr = 0;
+};
+MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er);
+
+// Kirschning and Jansen's dispersion law for one strip: the effective constant at f MHz of a
+// strip of width W on a board of height h and constant er whose static effective constant is
+// erStatic (a closed form's, or a field solver's).
+struct DispersionInputs {
+    double erStatic;
+    double er;
+    double W;
+    double h;
+    double f;  // MHz
+};
+double kirschningJansenDispersion(const DispersionInputs& in);
+
+namespace coupled_microstrip_detail {
+// Hammerstad and Jensen's impedance of a zero-thickness strip in air, for u = W/h.
+double airImpedance(double u);
+// Their static effective constant of a zero-thickness strip.
+double staticEffectiveEr(double u, double er);
+// The thickness corrections of u: in air (Δu1) and on the board (Δur); tn = t/h.
+struct WidthCorrection {
+    double inAir = 0;
+    double onBoard = 0;
+};
+WidthCorrection thicknessCorrection(double u, double tn, double er);
+// Jansen's widths of the two modes for a pair whose single strip is widened by du.
+struct ModeWidths {
+    double even = 0;
+    double odd = 0;
+};
+ModeWidths modeWidths(double u, double g, double tn, double er);
+}  // namespace coupled_microstrip_detail
