@@ -1,0 +1,167 @@
+#include "models/coupled_design.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// A point of the search: x = ln(dimension), and how far Zdiff is from the level sought,
+// g = ln(Zdiff/level).
+struct Point {
+    double x = 0;
+    double z = 0;
+};
+
+class Search {
+public:
+    Search(const ZdiffOf& zdiff, int& count) : zdiff_(zdiff), count_(count) {}
+
+    std::optional<double> at(double x) {
+        ++count_;
+        const std::optional<double> z = zdiff_(std::exp(x));
+        if (!z || !std::isfinite(*z) || *z <= 0) return std::nullopt;
+        return *z;
+    }
+
+    // Brent's method for Zdiff = level between a and b, whose Zdiff lie on either side of it.
+    std::optional<Point> solve(Point a, Point b, double level) {
+        const auto g = [level](double z) { return std::log(z / level); };
+        const auto close = [level](double z) { return std::fabs(z / level - 1) <= designTolerance / 2; };
+        if (close(a.z)) return a;
+        if (close(b.z)) return b;
+        double fa = g(a.z), fb = g(b.z);
+        Point c = a;
+        double fc = fa;
+        double d = b.x - a.x, e = d;
+        for (int i = 0; i < 100; ++i) {
+            if ((fb > 0) == (fc > 0)) {
+                c = a;
+                fc = fa;
+                d = e = b.x - a.x;
+            }
+            if (std::fabs(fc) < std::fabs(fb)) {
+                a = b;
+                b = c;
+                c = a;
+                fa = fb;
+                fb = fc;
+                fc = fa;
+            }
+            const double tol = 4 * std::numeric_limits<double>::epsilon() * std::fabs(b.x);
+            const double xm = (c.x - b.x) / 2;
+            if (close(b.z) || std::fabs(xm) <= tol) return b;
+            if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
+                // Secant or inverse quadratic step, kept when it stays well inside the bracket.
+                const double s = fb / fa;
+                double p, q;
+                if (a.x == c.x) {
+                    p = 2 * xm * s;
+                    q = 1 - s;
+                } else {
+                    const double qa = fa / fc, r = fb / fc;
+                    p = s * (2 * xm * qa * (qa - r) - (b.x - a.x) * (r - 1));
+                    q = (qa - 1) * (r - 1) * (s - 1);
+                }
+                if (p > 0) q = -q;
+                p = std::fabs(p);
+                if (2 * p < std::fmin(3 * xm * q - std::fabs(tol * q), std::fabs(e * q))) {
+                    e = d;
+                    d = p / q;
+                } else {
+                    d = e = xm;
+                }
+            } else {
+                d = e = xm;  // bisection
+            }
+            a = b;
+            fa = fb;
+            const double next = b.x + (std::fabs(d) > tol ? d : std::copysign(tol, xm));
+            const std::optional<double> z = at(next);
+            if (!z) return std::nullopt;
+            b = {next, *z};
+            fb = g(b.z);
+        }
+        return b;
+    }
+
+private:
+    const ZdiffOf& zdiff_;
+    int& count_;
+};
+
+// The window's end on the side of `end` from the design point: where Zdiff reaches `level`, or
+// the range's end when Zdiff never gets there.
+struct WindowEnd {
+    double value = 0;
+    bool clipped = false;
+    bool refused = false;
+};
+
+WindowEnd windowEnd(Search& search, Point design, Point end, double level) {
+    const bool beyond = (end.z - level) * (design.z - level) <= 0;
+    if (!beyond) return {std::exp(end.x), true, false};
+    const std::optional<Point> p = search.solve(design, end, level);
+    if (!p) return {0, false, true};
+    return {std::exp(p->x), false, false};
+}
+
+}  // namespace
+
+const char* coupledDimensionName(CoupledDimension d) { return d == CoupledDimension::width ? "width" : "gap"; }
+
+CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& request) {
+    CoupledDesign out;
+    out.dimension = request.dimension;
+    if (!(std::isfinite(request.target) && request.target > 0 && std::isfinite(request.h) && request.h > 0)) {
+        out.failure = CoupledDesignFailure::badRequest;
+        return out;
+    }
+    Search search(zdiff, out.evaluations);
+    const double xLow = std::log(designLowestRatio * request.h);
+    const double xHigh = std::log(designHighestRatio * request.h);
+    const std::optional<double> zLow = search.at(xLow);
+    const std::optional<double> zHigh = zLow ? search.at(xHigh) : std::nullopt;
+    if (!zLow || !zHigh) {
+        out.failure = CoupledDesignFailure::analysisRefused;
+        return out;
+    }
+    out.reachLow = std::fmin(*zLow, *zHigh);
+    out.reachHigh = std::fmax(*zLow, *zHigh);
+    const auto closeTo = [&](double z) { return std::fabs(z / request.target - 1) <= designTolerance / 2; };
+    if (request.target > out.reachHigh && !closeTo(out.reachHigh)) {
+        out.failure = CoupledDesignFailure::targetTooHigh;
+        return out;
+    }
+    if (request.target < out.reachLow && !closeTo(out.reachLow)) {
+        out.failure = CoupledDesignFailure::targetTooLow;
+        return out;
+    }
+    const Point low{xLow, *zLow}, high{xHigh, *zHigh};
+    const std::optional<Point> design = search.solve(low, high, request.target);
+    if (!design) {
+        out.failure = CoupledDesignFailure::analysisRefused;
+        return out;
+    }
+    out.value = std::exp(design->x);
+    out.zdiff = design->z;
+
+    // The windows, each end from the design point outwards (the 10 % one beyond the 5 % one's).
+    Search windows(zdiff, out.windowEvaluations);
+    const auto window = [&](double fraction, ToleranceWindow& w) {
+        // Zdiff above the target lies towards the end whose Zdiff is higher.
+        const Point& upward = high.z >= low.z ? high : low;
+        const Point& downward = high.z >= low.z ? low : high;
+        const WindowEnd up = windowEnd(windows, *design, upward, request.target * (1 + fraction));
+        const WindowEnd down = windowEnd(windows, *design, downward, request.target * (1 - fraction));
+        if (up.refused || down.refused) return false;
+        const bool upIsHigh = &upward == &high;
+        w.low = upIsHigh ? down.value : up.value;
+        w.high = upIsHigh ? up.value : down.value;
+        w.lowClipped = upIsHigh ? down.clipped : up.clipped;
+        w.highClipped = upIsHigh ? up.clipped : down.clipped;
+        return true;
+    };
+    if (!window(0.05, out.within5) || !window(0.10, out.within10)) out.failure = CoupledDesignFailure::analysisRefused;
+    return out;
+}
