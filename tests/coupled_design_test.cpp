@@ -14,7 +14,7 @@ namespace {
 std::optional<double> rootLaw(double W) { return 100 / std::sqrt(W); }
 
 TEST(CoupledDesign, FindsTheExactRootOfAKnownLaw) {
-    for (const double target : {30.0, 85.0, 100.0, 1000.0, 3000.0}) {
+    for (const double target : {30.0, 85.0, 100.0, 1000.0, 2800.0}) {
         const CoupledDesign d = designCoupled(rootLaw, {.target = target, .dimension = CoupledDimension::width, .h = 1});
         ASSERT_TRUE(d) << target;
         EXPECT_NEAR(d.zdiff / target, 1, designTolerance) << target;

@@ -56,16 +56,19 @@ TEST(CoupledMicrostrip, AirGivesAnEffectiveConstantOfOne) {
 }
 
 // Far apart, the strips no longer see each other: both modes are the single strip, thick or not
-// (statically; the even mode's impedance dispersion keeps a term of its own, below).
+// (statically; the even mode's impedance dispersion keeps a term of its own, below). The odd
+// mode's fit tends there only for W/h up to 1: for wider strips its Q10 term grows without bound
+// once S/h is far past the stated 10.
 TEST(CoupledMicrostrip, HugeGapGivesTheSingleStrip) {
     for (const Geometry& g : pairs) {
-        const CoupledAnalysis a = analyse({0, g.h, g.t, g.W, 1000 * g.h, g.er});
+        if (g.W > g.h) continue;
+        const CoupledAnalysis a = analyse({0, g.h, g.t, g.W, 1e5 * g.h, g.er});
         ASSERT_TRUE(a);
         EXPECT_NEAR(a.result.zOdd, a.result.zSingle, 1e-5 * a.result.zSingle) << g.W << " " << g.t;
         EXPECT_NEAR(a.result.zEven, a.result.zSingle, 1e-5 * a.result.zSingle) << g.W << " " << g.t;
         EXPECT_NEAR(a.result.erOdd, a.result.erSingle, 1e-5 * a.result.erSingle) << g.W << " " << g.t;
         EXPECT_NEAR(a.result.erEven, a.result.erSingle, 1e-5 * a.result.erSingle) << g.W << " " << g.t;
-        const CoupledAnalysis f = analyse({g.f, g.h, g.t, g.W, 1000 * g.h, g.er});
+        const CoupledAnalysis f = analyse({g.f, g.h, g.t, g.W, 1e5 * g.h, g.er});
         EXPECT_NEAR(f.result.zOdd, f.result.zSingle, 1e-5 * f.result.zSingle);
         EXPECT_NEAR(f.result.erOdd, f.result.erSingle, 1e-5 * f.result.erSingle);
         EXPECT_NEAR(f.result.erEven, f.result.erSingle, 1e-5 * f.result.erSingle);

@@ -11,6 +11,7 @@ namespace {
 struct Point {
     double x = 0;
     double z = 0;
+    double value = std::exp(x);  // the dimension itself, exact at the range's ends
 };
 
 class Search {
@@ -79,7 +80,7 @@ public:
             const double next = b.x + (std::fabs(d) > tol ? d : std::copysign(tol, xm));
             const std::optional<double> z = at(next);
             if (!z) return std::nullopt;
-            b = {next, *z};
+            b = {next, *z, std::exp(next)};
             fb = g(b.z);
         }
         return b;
@@ -100,10 +101,10 @@ struct WindowEnd {
 
 WindowEnd windowEnd(Search& search, Point design, Point end, double level) {
     const bool beyond = (end.z - level) * (design.z - level) <= 0;
-    if (!beyond) return {std::exp(end.x), true, false};
+    if (!beyond) return {end.value, true, false};
     const std::optional<Point> p = search.solve(design, end, level);
     if (!p) return {0, false, true};
-    return {std::exp(p->x), false, false};
+    return {p->value, false, false};
 }
 
 }  // namespace
@@ -137,13 +138,13 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
         out.failure = CoupledDesignFailure::targetTooLow;
         return out;
     }
-    const Point low{xLow, *zLow}, high{xHigh, *zHigh};
+    const Point low{xLow, *zLow, designLowestRatio * request.h}, high{xHigh, *zHigh, designHighestRatio * request.h};
     const std::optional<Point> design = search.solve(low, high, request.target);
     if (!design) {
         out.failure = CoupledDesignFailure::analysisRefused;
         return out;
     }
-    out.value = std::exp(design->x);
+    out.value = design->value;
     out.zdiff = design->z;
 
     // The windows, each end from the design point outwards (the 10 % one beyond the 5 % one's).

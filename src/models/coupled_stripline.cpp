@@ -34,14 +34,14 @@ struct Modulus {
 
 Modulus evenModulus(double a, double c) {
     const double ea = exp(-2 * a), ec = exp(-2 * c);
-    const double kc2 = 4 * exp(-2 * a) * (1 + exp(-2 * (c - a))) * (1 + exp(-2 * (c + a))) / sq((1 + ea) * (1 + ec));
+    const double kc2 = 4 * ea * (1 + exp(-2 * (c - a))) * (1 + exp(-2 * (c + a))) / sq((1 + ea) * (1 + ec));
     return {std::tanh(a) * std::tanh(c), sqrt(kc2)};
 }
 
 Modulus oddModulus(double a, double c) {
-    const double ea = exp(-2 * a), ec = exp(-2 * c);
+    const double ea = exp(-2 * a);
     const double kc2 =
-        4 * exp(-2 * a) * -std::expm1(-2 * (c - a)) * -std::expm1(-2 * (c + a)) / sq((1 + ea) * -std::expm1(-2 * c));
+        4 * ea * -std::expm1(-2 * (c - a)) * -std::expm1(-2 * (c + a)) / sq((1 + ea) * -std::expm1(-2 * c));
     return {std::tanh(a) / std::tanh(c), sqrt(kc2)};
 }
 
@@ -86,6 +86,11 @@ CoupledAnalysis coupledStriplineAnalysis(const CoupledStriplineInputs& in) {
     const double medium = eta0 / (4 * sqrt(in.er));
 
     const Modulus e = evenModulus(wa, wc), o = oddModulus(wa, wc), s = singleModulus(wa);
+    // Strips hundreds of times wider than the spacing: the complements underflow.
+    if (!(e.kc > 1e-150 && o.kc > 1e-150 && s.kc > 1e-150 && o.k > 0)) {
+        a.refusal = CoupledRefusal::notFinite;
+        return a;
+    }
     const double zEven0 = medium * ellipticRatio(e.k, e.kc);
     const double zOdd0 = medium * ellipticRatio(o.k, o.kc);
     const double zSingle0 = medium * ellipticRatio(s.k, s.kc);
