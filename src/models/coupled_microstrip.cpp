@@ -17,6 +17,16 @@ constexpr double eta0 = coupled_line::freeSpaceImpedance;
 double sq(double x) { return x * x; }
 double cube(double x) { return x * x * x; }
 
+// x^n for a whole n, by multiplication: the fits' whole exponents cost no call of pow.
+constexpr double powi(double x, int n) {
+    double r = 1;
+    for (; n > 0; n >>= 1) {
+        if (n & 1) r *= x;
+        x *= x;
+    }
+    return r;
+}
+
 // f·h in GHz·mm, the normalised frequency of Kirschning and Jansen's fits, for h in inches.
 double normalisedFrequency(double fMHz, double h) { return fMHz / 1000 * h * 25.4; }
 
@@ -33,10 +43,10 @@ double effectiveEr(double u, double er, double b) {
 
 // Kirschning and Jansen's single-strip dispersion: F(fn) in Er_eff(f) = Er − (Er − Er_eff)/(1 + F).
 double singleDispersionFactor(double u, double fn, double er) {
-    const double P1 = 0.27488 + (0.6315 + 0.525 / pow(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
+    const double P1 = 0.27488 + (0.6315 + 0.525 / powi(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
     const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
     const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
-    const double P4 = 1 + 2.751 * (1 - exp(-pow(er / 15.916, 8)));
+    const double P4 = 1 + 2.751 * (1 - exp(-powi(er / 15.916, 8)));
     return P1 * P2 * pow((0.1844 + P3 * P4) * fn, 1.5763);
 }
 
@@ -51,23 +61,23 @@ struct ImpedanceDispersion {
 ImpedanceDispersion singleImpedanceDispersion(double u, double fn, double er, double erStatic, double erAtF,
                                               double zStatic) {
     const double R1 = 0.03891 * pow(er, 1.4);
-    const double R2 = 0.267 * pow(u, 7);
+    const double R2 = 0.267 * powi(u, 7);
     const double R3 = 4.766 * exp(-3.228 * pow(u, 0.641));
     const double R4 = 0.016 + pow(0.0514 * er, 4.524);
-    const double R5 = pow(fn / 28.843, 12);
+    const double R5 = powi(fn / 28.843, 12);
     const double R6 = 22.2 * pow(u, 1.92);
     const double R7 = 1.206 - 0.3144 * exp(-R1) * (1 - exp(-R2));
     const double R8 = 1 + 1.275 * (1 - exp(-0.004625 * R3 * pow(er, 1.674) * pow(fn / 18.365, 2.745)));
-    const double er6 = pow(er - 1, 6);
+    const double er6 = powi(er - 1, 6);
     const double R9 = 5.086 * R4 * R5 / (0.3838 + 0.386 * R4) * exp(-R6) / (1 + 1.2992 * R5) * er6 / (1 + 10 * er6);
     const double R10 = 0.00044 * pow(er, 2.136) + 0.0184;
-    const double x6 = pow(fn / 19.47, 6);
+    const double x6 = powi(fn / 19.47, 6);
     const double R11 = x6 / (1 + 0.0962 * x6);
     const double R12 = 1 / (1 + 0.00245 * sq(u));
     const double R13 = 0.9408 * pow(erAtF, R8) - 0.9603;
     const double R14 = (0.9408 - R9) * pow(erStatic, R8) - 0.9603;
     const double R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
-    const double R16 = 1 + 0.0503 * sq(er) * R11 * (1 - exp(-pow(u / 15, 6)));
+    const double R16 = 1 + 0.0503 * sq(er) * R11 * (1 - exp(-powi(u / 15, 6)));
     const double R17 = R7 * (1 - 1.1241 * R12 / R16 * exp(-0.026 * pow(fn, 1.15656) - R15));
     return {R17, zStatic * pow(R13 / R14, R17)};
 }
@@ -88,8 +98,8 @@ struct EvenTerms {
 EvenTerms evenTerms(double u, double g) {
     const double Q1 = 0.8695 * pow(u, 0.194);
     const double Q2 = 1 + 0.7519 * g + 0.189 * pow(g, 2.31);
-    const double g10 = pow(g, 10);
-    const double Q3 = 0.1975 + pow(16.6 + pow(8.4 / g, 6), -0.387) + log(g10 / (1 + pow(g / 3.4, 10))) / 241;
+    const double g10 = powi(g, 10);
+    const double Q3 = 0.1975 + pow(16.6 + powi(8.4 / g, 6), -0.387) + log(g10 / (1 + powi(g / 3.4, 10))) / 241;
     const double eg = exp(-g);
     const double uQ3 = pow(u, Q3);
     const double Q4 = 2 * Q1 / Q2 / (eg * uQ3 + (2 - eg) / uQ3);
@@ -118,9 +128,9 @@ StaticModes pairStatic(double ue, double uo, double g, double er) {
 
     const EvenTerms atOdd = uo == ue ? even : evenTerms(uo, g);
     const double Q5 = 1.794 + 1.14 * log(1 + 0.638 / (g + 0.517 * pow(g, 2.43)));
-    const double Q6 = 0.2305 + log(pow(g, 10) / (1 + pow(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * pow(g, 1.154)) / 5.1;
+    const double Q6 = 0.2305 + log(powi(g, 10) / (1 + powi(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * pow(g, 1.154)) / 5.1;
     const double Q7 = (10 + 190 * sq(g)) / (1 + 82.3 * cube(g));
-    const double Q8 = exp(-6.5 - 0.95 * log(g) - pow(g / 0.15, 5));
+    const double Q8 = exp(-6.5 - 0.95 * log(g) - powi(g / 0.15, 5));
     const double Q9 = log(Q7) * (Q8 + 1 / 16.5);
     const double Q10 = (atOdd.Q2 * atOdd.Q4 - Q5 * exp(log(uo) * Q6 * pow(uo, -Q9))) / atOdd.Q2;
     const double airOdd = airImpedance(uo);
@@ -146,10 +156,10 @@ struct SingleAtF {
 
 DispersedModes pairDispersion(double u, double g, double fn, double er, const StaticModes& s, const SingleAtF& one) {
     DispersedModes d;
-    const double P1 = 0.27488 + (0.6315 + 0.525 / pow(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
+    const double P1 = 0.27488 + (0.6315 + 0.525 / powi(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
     const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
     const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
-    const double P4 = 1 + 2.751 * (1 - exp(-pow(er / 15.916, 8)));
+    const double P4 = 1 + 2.751 * (1 - exp(-powi(er / 15.916, 8)));
     const double P5 = 0.334 * exp(-3.3 * cube(er / 15)) + 0.746;
     const double P6 = P5 * exp(-pow(fn / 18, 0.368));
     const double P7 = 1 + 4.069 * P6 * pow(g, 0.479) * exp(-1.347 * pow(g, 0.595) - 0.17 * pow(g, 2.5));
@@ -184,10 +194,10 @@ DispersedModes pairDispersion(double u, double g, double fn, double er, const St
     const double Q20 = (0.09 + 1 / (1 + 0.1 * pow(er - 1, 2.7))) * Q19;
     const double u25 = pow(u, 2.5);
     const double Q21 = std::fabs(1 - 42.54 * pow(g, 0.133) * exp(-0.812 * g) * u25 / (1 + 0.033 * u25));
-    const double re = pow(fn / 28.843, 12);
+    const double re = powi(fn / 28.843, 12);
     const double qe = 0.016 + pow(0.0514 * er * Q21, 4.524);
     const double pe = 4.766 * exp(-3.228 * pow(u, 0.641));
-    const double er6 = pow(er - 1, 6);
+    const double er6 = powi(er - 1, 6);
     const double de = 5.086 * qe * re / (0.3838 + 0.386 * qe) * exp(-22.2 * pow(u, 1.92)) / (1 + 1.2992 * re) * er6 /
                       (1 + 10 * er6);
     const double Ce = 1 + 1.275 * (1 - exp(-0.004625 * pe * pow(er, 1.674) * pow(fn / 18.365, 2.745))) - Q12 + Q16 -
@@ -198,7 +208,7 @@ DispersedModes pairDispersion(double u, double g, double fn, double er, const St
     // Odd-mode impedance, drawn towards the single strip's.
     const double Q29 = 15.16 / (1 + 0.196 * sq(er - 1));
     const double Q25 = 0.3 * sq(fn) / (10 + sq(fn)) * (1 + 2.333 * sq(er - 1) / (5 + sq(er - 1)));
-    const double e13 = pow((er - 1) / 13, 12);
+    const double e13 = powi((er - 1) / 13, 12);
     const double Q26 = 30 - 22.2 * e13 / (1 + 3 * e13) - Q29;
     const double e15b = pow(er - 1, 1.5);
     const double Q27 = 0.4 * pow(g, 0.84) * (1 + 2.5 * e15b / (5 + e15b));
@@ -214,13 +224,6 @@ DispersedModes pairDispersion(double u, double g, double fn, double er, const St
 }
 
 bool positiveFinite(double x) { return std::isfinite(x) && x > 0; }
-
-double thicknessAirShare(double u, double tn, double er) {
-    using namespace coupled_microstrip_detail;
-    if (tn <= 0) return 1;
-    const WidthCorrection d = thicknessCorrection(u, tn, er);
-    return sq(airImpedance(u + d.inAir) / airImpedance(u + d.onBoard));
-}
 
 }  // namespace
 
@@ -250,21 +253,42 @@ coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(doub
     return {even, even + dt};
 }
 
-MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
+namespace {
+
+// The single strip, with what the pair takes from it: the thickness's share of air,
+// (Z01(u1)/Z01(ur))², and the impedance dispersion's exponent R17.
+struct Strip {
+    MicrostripStrip figures;
+    double airShare = 1;
+    double R17 = 0;
+};
+
+Strip strip(double u, double tn, double er, double fn) {
     using namespace coupled_microstrip_detail;
-    const double u = W / h;
-    const WidthCorrection d = thicknessCorrection(u, t / h, er);
-    const double u1 = u + d.inAir;
-    const double ur = u + d.onBoard;
-    const double zr = airImpedance(ur);
-    const double erR = staticEffectiveEr(ur, er);
-    MicrostripStrip s;
-    s.z0Static = zr / sqrt(erR);
-    s.erStatic = erR * sq(airImpedance(u1) / zr);
-    const double fn = normalisedFrequency(f, h);
-    s.effectiveEr = dispersed(er, s.erStatic, singleDispersionFactor(u, fn, er));
-    s.z0 = singleImpedanceDispersion(u, fn, er, s.erStatic, s.effectiveEr, s.z0Static).z;
+    const WidthCorrection d = thicknessCorrection(u, tn, er);
+    const double zr = airImpedance(u + d.onBoard);
+    const double erR = staticEffectiveEr(u + d.onBoard, er);
+    Strip s;
+    s.airShare = tn > 0 ? sq(airImpedance(u + d.inAir) / zr) : 1;
+    MicrostripStrip& m = s.figures;
+    m.z0Static = zr / sqrt(erR);
+    m.erStatic = erR * s.airShare;
+    if (fn > 0) {
+        m.effectiveEr = dispersed(er, m.erStatic, singleDispersionFactor(u, fn, er));
+        const ImpedanceDispersion z = singleImpedanceDispersion(u, fn, er, m.erStatic, m.effectiveEr, m.z0Static);
+        m.z0 = z.z;
+        s.R17 = z.R17;
+    } else {
+        m.effectiveEr = m.erStatic;
+        m.z0 = m.z0Static;
+    }
     return s;
+}
+
+}  // namespace
+
+MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
+    return strip(W / h, t / h, er, normalisedFrequency(f, h)).figures;
 }
 
 double kirschningJansenDispersion(const DispersionInputs& in) {
@@ -291,16 +315,14 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripInputs& in) {
     const double fn = normalisedFrequency(in.f, in.h);
     const coupled_microstrip_detail::ModeWidths w = coupled_microstrip_detail::modeWidths(u, g, in.t / in.h, in.er);
     StaticModes s = pairStatic(w.even, w.odd, g, in.er);
-    const MicrostripStrip single = hammerstadJensenStrip(in.f, in.h, in.t, in.W, in.er);
+    const Strip alone = strip(u, in.t / in.h, in.er, fn);
+    const MicrostripStrip& single = alone.figures;
     // The thickness lowers each mode's Er_eff as it does the single strip's (the field in air
     // beside the edges): by Hammerstad and Jensen's factor (Z01(u1)/Z01(ur))².
-    const double airShare = thicknessAirShare(u, in.t / in.h, in.er);
-    s.erEven *= airShare;
-    s.erOdd *= airShare;
-    const ImpedanceDispersion singleZ =
-        singleImpedanceDispersion(u, fn, in.er, single.erStatic, single.effectiveEr, single.z0Static);
-    const SingleAtF one{single.erStatic, single.effectiveEr, singleZ.R17, singleZ.z};
-    const DispersedModes d = in.f > 0 ? pairDispersion(u, g, fn, in.er, s, one)
+    s.erEven *= alone.airShare;
+    s.erOdd *= alone.airShare;
+    const SingleAtF one{single.erStatic, single.effectiveEr, alone.R17, single.z0};
+    const DispersedModes d = fn > 0 ? pairDispersion(u, g, fn, in.er, s, one)
                                       : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
     a.result = coupledResult({.zOdd = d.zOdd,
                               .zEven = d.zEven,

@@ -13,10 +13,11 @@ constexpr double eta0 = coupled_line::freeSpaceImpedance;
 
 double sq(double x) { return x * x; }
 
-// The arithmetic-geometric mean of 1 and y; K(k) = π/(2·M(1, k')).
+// The arithmetic-geometric mean of 1 and y; K(k) = π/(2·M(1, k')). It converges quadratically:
+// stopped at a relative gap of 1e-10, the mean of the two is exact to about 1e-21.
 double agm1(double y) {
     double x = 1;
-    for (int i = 0; i < 64 && std::fabs(x - y) > 1e-16 * x; ++i) {
+    for (int i = 0; i < 64 && std::fabs(x - y) > 1e-10 * x; ++i) {
         const double m = (x + y) / 2;
         y = sqrt(x * y);
         x = m;
