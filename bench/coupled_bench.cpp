@@ -22,7 +22,24 @@ std::vector<double> dimensions() {
     return v;
 }
 
+// The board (f, h, Er) made once, as a sweep over widths and gaps does.
 void BM_CoupledMicrostripSweep(benchmark::State& state) {
+    const std::vector<double> d = dimensions();
+    const double f = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        const CoupledMicrostripBoard board = coupledMicrostripBoard(f, h, 4.4);
+        for (const double W : d) {
+            for (const double S : d) {
+                benchmark::DoNotOptimize(coupledMicrostripAnalysis(board, t, W, S));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d.size() * d.size()));
+}
+BENCHMARK(BM_CoupledMicrostripSweep)->Arg(0)->Arg(5000);
+
+// Every geometry on a board of its own, as when Er or f changes from one case to the next.
+void BM_CoupledMicrostripEachBoard(benchmark::State& state) {
     const std::vector<double> d = dimensions();
     const double f = static_cast<double>(state.range(0));
     for (auto _ : state) {
@@ -34,7 +51,7 @@ void BM_CoupledMicrostripSweep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d.size() * d.size()));
 }
-BENCHMARK(BM_CoupledMicrostripSweep)->Arg(0)->Arg(5000);
+BENCHMARK(BM_CoupledMicrostripEachBoard)->Arg(0)->Arg(5000);
 
 void BM_CoupledStriplineSweep(benchmark::State& state) {
     const std::vector<double> d = dimensions();
@@ -52,8 +69,9 @@ BENCHMARK(BM_CoupledStriplineSweep);
 // A 90 Ω width design with the gap at 0.2 mm, and its ±5 %/±10 % windows: the counters are the
 // analyses each took.
 void BM_CoupledMicrostripDesign(benchmark::State& state) {
-    const ZdiffOf zdiff = [](double W) -> std::optional<double> {
-        const CoupledAnalysis a = coupledMicrostripAnalysis({1000, h, t, W, 0.2 / 25.4, 4.4});
+    const CoupledMicrostripBoard board = coupledMicrostripBoard(1000, h, 4.4);
+    const ZdiffOf zdiff = [&board](double W) -> std::optional<double> {
+        const CoupledAnalysis a = coupledMicrostripAnalysis(board, t, W, 0.2 / 25.4);
         if (!a) return std::nullopt;
         return a.result.zDiff;
     };

@@ -41,16 +41,78 @@ double effectiveEr(double u, double er, double b) {
     return (er + 1) / 2 + (er - 1) / 2 * pow(1 + 10 / u, -exponentA(u) * b);
 }
 
-// Kirschning and Jansen's single-strip dispersion: F(fn) in Er_eff(f) = Er − (Er − Er_eff)/(1 + F).
-double singleDispersionFactor(double u, double fn, double er) {
-    const double P1 = 0.27488 + (0.6315 + 0.525 / powi(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
-    const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
-    const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
-    const double P4 = 1 + 2.751 * (1 - exp(-powi(er / 15.916, 8)));
-    return P1 * P2 * pow((0.1844 + P3 * P4) * fn, 1.5763);
+double dispersed(double er, double erStatic, double F) { return er - (er - erStatic) / (1 + F); }
+
+}  // namespace
+
+namespace {
+
+using Terms = coupled_microstrip_detail::BoardTerms;
+
+Terms boardTerms(double er, double fn) {
+    Terms k;
+    k.b = exponentB(er);
+    k.sechEr = 1 / std::cosh(sqrt(er - 1));
+    k.P1f = 0.6315 + 0.525 / powi(1 + 0.0157 * fn, 20);
+    k.P2 = 0.33622 * (1 - exp(-0.03442 * er));
+    k.P3f = 0.0363 * (1 - exp(-pow(fn / 38.7, 4.97)));
+    k.P4 = 1 + 2.751 * (1 - exp(-powi(er / 15.916, 8)));
+    const double P5 = 0.334 * exp(-3.3 * cube(er / 15)) + 0.746;
+    k.P6 = P5 * exp(-pow(fn / 18, 0.368));
+    const double P8 = 0.7168 * (1 + 1.076 / (1 + 0.0576 * (er - 1)));
+    k.P9 = P8 - 0.7913 * (1 - exp(-pow(fn / 20, 1.424))) * atan(2.481 * pow(er / 8, 0.946));
+    const double P10 = 0.242 * pow(er - 1, 0.55);
+    k.P11f = 0.6366 * (exp(-0.3401 * fn) - 1);
+    k.P13 = 1.695 * P10 / (0.414 + 1.605 * P10);
+    k.P14 = 0.8928 + 0.1072 * (1 - exp(-0.42 * pow(fn / 20, 3.215)));
+    k.fn1576 = pow(fn, 1.5763);
+
+    const double Q11 = 0.893 * (1 - 0.3 / (1 + 0.7 * (er - 1)));
+    const double f20 = pow(fn / 20, 4.91);
+    k.Q12f = 2.121 * f20 / (1 + Q11 * f20);
+    k.Q13 = 1 + 0.038 * pow(er / 8, 5.1);
+    const double e15 = sq(sq(er / 15));
+    k.Q14 = 1 + 1.203 * e15 / (1 + e15);
+    k.Q15f = 0.41 * cube(fn / 15);
+    k.Q16f = 1 + 9 / (1 + 0.403 * sq(er - 1));
+    k.Q17f = 1 - exp(-4.25 * pow(fn / 20, 1.87));
+    k.Q19f = 1 / (1 + cube(fn / 24));
+    k.Q20f = 0.09 + 1 / (1 + 0.1 * pow(er - 1, 2.7));
+    k.re = powi(fn / 28.843, 12);
+    const double er6 = powi(er - 1, 6);
+    k.deF = 5.086 * k.re / (1 + 1.2992 * k.re) * er6 / (1 + 10 * er6);
+    k.CeF = 0.004625 * pow(er, 1.674) * pow(fn / 18.365, 2.745);
+
+    const double Q29 = 15.16 / (1 + 0.196 * sq(er - 1));
+    k.Q25 = 0.3 * sq(fn) / (10 + sq(fn)) * (1 + 2.333 * sq(er - 1) / (5 + sq(er - 1)));
+    const double e13 = powi((er - 1) / 13, 12);
+    const double Q26 = 30 - 22.2 * e13 / (1 + 3 * e13) - Q29;
+    const double e15b = pow(er - 1, 1.5);
+    k.Q27f = 0.4 * (1 + 2.5 * e15b / (5 + e15b));
+    const double e3 = cube(er - 1);
+    k.Q28 = 0.149 * e3 / (94.5 + 0.038 * e3);
+    k.Q22 = 0.925 * pow(fn / Q26, 1.536) / (1 + 0.3 * pow(fn / 30, 1.536));
+    k.Q23f = 0.005 * fn / (1 + 0.812 * pow(fn / 15, 1.9));
+    k.Q24f = 2.506 * k.Q28 * pow(fn / 99.25, 4.29);
+
+    k.R1e = 0.3144 * exp(-0.03891 * pow(er, 1.4));
+    k.R4 = 0.016 + pow(0.0514 * er, 4.524);
+    k.R5 = k.re;
+    const double x6 = powi(fn / 19.47, 6);
+    k.R11 = x6 / (1 + 0.0962 * x6);
+    const double R10 = 0.00044 * pow(er, 2.136) + 0.0184;
+    k.R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
+    k.R16f = 0.0503 * sq(er) * k.R11;
+    k.R17f = 1.1241 * exp(-0.026 * pow(fn, 1.15656) - k.R15);
+    return k;
 }
 
-double dispersed(double er, double erStatic, double F) { return er - (er - erStatic) / (1 + F); }
+// Kirschning and Jansen's single-strip dispersion: F(fn) in Er_eff(f) = Er − (Er − Er_eff)/(1 + F).
+double singleDispersionFactor(const Terms& k, double u) {
+    const double P1 = 0.27488 + k.P1f * u - 0.065683 * exp(-8.7513 * u);
+    const double P3 = k.P3f * exp(-4.6 * u);
+    return P1 * k.P2 * pow(0.1844 + P3 * k.P4, 1.5763) * k.fn1576;
+}
 
 // Jansen and Kirschning's dispersion of a single strip's impedance: the exponent R17 and the
 // impedance at fn, from its static impedance and effective constants.
@@ -58,27 +120,19 @@ struct ImpedanceDispersion {
     double R17 = 0;
     double z = 0;
 };
-ImpedanceDispersion singleImpedanceDispersion(double u, double fn, double er, double erStatic, double erAtF,
+ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, double erStatic, double erAtF,
                                               double zStatic) {
-    const double R1 = 0.03891 * pow(er, 1.4);
     const double R2 = 0.267 * powi(u, 7);
     const double R3 = 4.766 * exp(-3.228 * pow(u, 0.641));
-    const double R4 = 0.016 + pow(0.0514 * er, 4.524);
-    const double R5 = powi(fn / 28.843, 12);
     const double R6 = 22.2 * pow(u, 1.92);
-    const double R7 = 1.206 - 0.3144 * exp(-R1) * (1 - exp(-R2));
-    const double R8 = 1 + 1.275 * (1 - exp(-0.004625 * R3 * pow(er, 1.674) * pow(fn / 18.365, 2.745)));
-    const double er6 = powi(er - 1, 6);
-    const double R9 = 5.086 * R4 * R5 / (0.3838 + 0.386 * R4) * exp(-R6) / (1 + 1.2992 * R5) * er6 / (1 + 10 * er6);
-    const double R10 = 0.00044 * pow(er, 2.136) + 0.0184;
-    const double x6 = powi(fn / 19.47, 6);
-    const double R11 = x6 / (1 + 0.0962 * x6);
+    const double R7 = 1.206 - k.R1e * (1 - exp(-R2));
+    const double R8 = 1 + 1.275 * (1 - exp(-R3 * k.CeF));
+    const double R9 = k.R4 / (0.3838 + 0.386 * k.R4) * exp(-R6) * k.deF;
     const double R12 = 1 / (1 + 0.00245 * sq(u));
     const double R13 = 0.9408 * pow(erAtF, R8) - 0.9603;
     const double R14 = (0.9408 - R9) * pow(erStatic, R8) - 0.9603;
-    const double R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
-    const double R16 = 1 + 0.0503 * sq(er) * R11 * (1 - exp(-powi(u / 15, 6)));
-    const double R17 = R7 * (1 - 1.1241 * R12 / R16 * exp(-0.026 * pow(fn, 1.15656) - R15));
+    const double R16 = 1 + k.R16f * (1 - exp(-powi(u / 15, 6)));
+    const double R17 = R7 * (1 - R12 / R16 * k.R17f);
     return {R17, zStatic * pow(R13 / R14, R17)};
 }
 
@@ -106,20 +160,19 @@ EvenTerms evenTerms(double u, double g) {
     return {Q2, Q4};
 }
 
-StaticModes pairStatic(double ue, double uo, double g, double er) {
+StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er) {
     using coupled_microstrip_detail::airImpedance;
-    const double b = exponentB(er);
     StaticModes m;
 
     // Even mode: the single strip's filling factor at the widened ratio v.
     const double v = ue * (20 + sq(g)) / (10 + sq(g)) + g * exp(-g);
-    m.erEven = effectiveEr(v, er, b);
+    m.erEven = effectiveEr(v, er, k.b);
     const EvenTerms even = evenTerms(ue, g);
     const double airEven = airImpedance(ue);
     m.zEven = airEven / sqrt(m.erEven) / (1 - airEven * even.Q4 / eta0);
 
     // Odd mode.
-    const double erSingle = effectiveEr(uo, er, b);
+    const double erSingle = effectiveEr(uo, er, k.b);
     const double ao = 0.7287 * (erSingle - (er + 1) / 2) * (1 - exp(-0.179 * uo));
     const double bo = 0.747 * er / (0.15 + er);
     const double co = bo - (bo - 0.207) * exp(-0.414 * uo);
@@ -145,7 +198,6 @@ struct DispersedModes {
     double zOdd = 0;
 };
 
-// The pair's dispersion, from the static modes and the single strip's own dispersion.
 // The single strip's own figures that the pair's dispersion refers to.
 struct SingleAtF {
     double erStatic = 0;
@@ -154,72 +206,48 @@ struct SingleAtF {
     double zAtF = 0;
 };
 
-DispersedModes pairDispersion(double u, double g, double fn, double er, const StaticModes& s, const SingleAtF& one) {
+// The pair's dispersion, from the static modes and the single strip's own dispersion.
+DispersedModes pairDispersion(const Terms& k, double u, double g, double er, const StaticModes& s,
+                              const SingleAtF& one) {
     DispersedModes d;
-    const double P1 = 0.27488 + (0.6315 + 0.525 / powi(1 + 0.0157 * fn, 20)) * u - 0.065683 * exp(-8.7513 * u);
-    const double P2 = 0.33622 * (1 - exp(-0.03442 * er));
-    const double P3 = 0.0363 * exp(-4.6 * u) * (1 - exp(-pow(fn / 38.7, 4.97)));
-    const double P4 = 1 + 2.751 * (1 - exp(-powi(er / 15.916, 8)));
-    const double P5 = 0.334 * exp(-3.3 * cube(er / 15)) + 0.746;
-    const double P6 = P5 * exp(-pow(fn / 18, 0.368));
-    const double P7 = 1 + 4.069 * P6 * pow(g, 0.479) * exp(-1.347 * pow(g, 0.595) - 0.17 * pow(g, 2.5));
-    const double Fe = P1 * P2 * pow((P3 * P4 + 0.1844 * P7) * fn, 1.5763);
+    const double P1 = 0.27488 + k.P1f * u - 0.065683 * exp(-8.7513 * u);
+    const double P3 = k.P3f * exp(-4.6 * u);
+    const double P7 = 1 + 4.069 * k.P6 * pow(g, 0.479) * exp(-1.347 * pow(g, 0.595) - 0.17 * pow(g, 2.5));
+    const double Fe = P1 * k.P2 * pow(P3 * k.P4 + 0.1844 * P7, 1.5763) * k.fn1576;
     d.erEven = dispersed(er, s.erEven, Fe);
 
-    const double P8 = 0.7168 * (1 + 1.076 / (1 + 0.0576 * (er - 1)));
-    const double P9 = P8 - 0.7913 * (1 - exp(-pow(fn / 20, 1.424))) * atan(2.481 * pow(er / 8, 0.946));
-    const double P10 = 0.242 * pow(er - 1, 0.55);
-    const double P11 = 0.6366 * (exp(-0.3401 * fn) - 1) * atan(1.263 * pow(u / 3, 1.629));
-    const double P12 = P9 + (1 - P9) / (1 + 1.183 * pow(u, 1.376));
-    const double P13 = 1.695 * P10 / (0.414 + 1.605 * P10);
-    const double P14 = 0.8928 + 0.1072 * (1 - exp(-0.42 * pow(fn / 20, 3.215)));
-    const double P15 = std::fabs(1 - 0.8928 * (1 + P11) * P12 * exp(-P13 * pow(g, 1.092)) / P14);
-    const double Fo = P1 * P2 * pow((P3 * P4 + 0.1844) * fn * P15, 1.5763);
+    const double P11 = k.P11f * atan(1.263 * pow(u / 3, 1.629));
+    const double P12 = k.P9 + (1 - k.P9) / (1 + 1.183 * pow(u, 1.376));
+    const double P15 = std::fabs(1 - 0.8928 * (1 + P11) * P12 * exp(-k.P13 * pow(g, 1.092)) / k.P14);
+    const double Fo = P1 * k.P2 * pow((P3 * k.P4 + 0.1844) * P15, 1.5763) * k.fn1576;
     d.erOdd = dispersed(er, s.erOdd, Fo);
 
     // Even-mode impedance.
-    const double Q11 = 0.893 * (1 - 0.3 / (1 + 0.7 * (er - 1)));
-    const double f20 = pow(fn / 20, 4.91);
-    const double Q12 = 2.121 * f20 / (1 + Q11 * f20) * exp(-2.87 * g) * pow(g, 0.902);
-    const double Q13 = 1 + 0.038 * pow(er / 8, 5.1);
-    const double e15 = sq(sq(er / 15));
-    const double Q14 = 1 + 1.203 * e15 / (1 + e15);
-    const double Q15 = 1.887 * exp(-1.5 * pow(g, 0.84)) * pow(g, Q14) /
-                       (1 + 0.41 * cube(fn / 15) * pow(u, 2 / Q13) / (0.125 + pow(u, 1.626 / Q13)));
-    const double Q16 = (1 + 9 / (1 + 0.403 * sq(er - 1))) * Q15;
-    const double Q17 = 0.394 * (1 - exp(-1.47 * pow(u / 7, 0.672))) * (1 - exp(-4.25 * pow(fn / 20, 1.87)));
+    const double Q12 = k.Q12f * exp(-2.87 * g) * pow(g, 0.902);
+    const double Q15 = 1.887 * exp(-1.5 * pow(g, 0.84)) * pow(g, k.Q14) /
+                       (1 + k.Q15f * pow(u, 2 / k.Q13) / (0.125 + pow(u, 1.626 / k.Q13)));
+    const double Q16 = k.Q16f * Q15;
+    const double Q17 = 0.394 * (1 - exp(-1.47 * pow(u / 7, 0.672))) * k.Q17f;
     const double Q18 = 0.61 * (1 - exp(-2.13 * pow(u / 8, 1.593))) / (1 + 6.544 * pow(g, 4.17));
     const double g4 = sq(sq(g));
-    const double Q19 = 0.21 * g4 / ((1 + 0.18 * pow(g, 4.9)) * (1 + 0.1 * sq(u)) * (1 + cube(fn / 24)));
-    const double Q20 = (0.09 + 1 / (1 + 0.1 * pow(er - 1, 2.7))) * Q19;
+    const double Q19 = 0.21 * g4 / ((1 + 0.18 * pow(g, 4.9)) * (1 + 0.1 * sq(u))) * k.Q19f;
+    const double Q20 = k.Q20f * Q19;
     const double u25 = pow(u, 2.5);
     const double Q21 = std::fabs(1 - 42.54 * pow(g, 0.133) * exp(-0.812 * g) * u25 / (1 + 0.033 * u25));
-    const double re = powi(fn / 28.843, 12);
     const double qe = 0.016 + pow(0.0514 * er * Q21, 4.524);
     const double pe = 4.766 * exp(-3.228 * pow(u, 0.641));
-    const double er6 = powi(er - 1, 6);
-    const double de = 5.086 * qe * re / (0.3838 + 0.386 * qe) * exp(-22.2 * pow(u, 1.92)) / (1 + 1.2992 * re) * er6 /
-                      (1 + 10 * er6);
-    const double Ce = 1 + 1.275 * (1 - exp(-0.004625 * pe * pow(er, 1.674) * pow(fn / 18.365, 2.745))) - Q12 + Q16 -
-                      Q17 + Q18 + Q20;
+    const double de = qe / (0.3838 + 0.386 * qe) * exp(-22.2 * pow(u, 1.92)) * k.deF;
+    const double Ce = 1 + 1.275 * (1 - exp(-pe * k.CeF)) - Q12 + Q16 - Q17 + Q18 + Q20;
     d.zEven = s.zEven * pow((0.9408 * pow(one.erAtF, Ce) - 0.9603) / ((0.9408 - de) * pow(one.erStatic, Ce) - 0.9603),
                             one.R17);
 
     // Odd-mode impedance, drawn towards the single strip's.
-    const double Q29 = 15.16 / (1 + 0.196 * sq(er - 1));
-    const double Q25 = 0.3 * sq(fn) / (10 + sq(fn)) * (1 + 2.333 * sq(er - 1) / (5 + sq(er - 1)));
-    const double e13 = powi((er - 1) / 13, 12);
-    const double Q26 = 30 - 22.2 * e13 / (1 + 3 * e13) - Q29;
-    const double e15b = pow(er - 1, 1.5);
-    const double Q27 = 0.4 * pow(g, 0.84) * (1 + 2.5 * e15b / (5 + e15b));
-    const double e3 = cube(er - 1);
-    const double Q28 = 0.149 * e3 / (94.5 + 0.038 * e3);
-    const double Q22 = 0.925 * pow(fn / Q26, 1.536) / (1 + 0.3 * pow(fn / 30, 1.536));
-    const double Q23 = 1 + 0.005 * fn * Q27 / ((1 + 0.812 * pow(fn / 15, 1.9)) * (1 + 0.025 * sq(u)));
+    const double Q27 = k.Q27f * pow(g, 0.84);
+    const double Q23 = 1 + k.Q23f * Q27 / (1 + 0.025 * sq(u));
     const double u894 = pow(u, 0.894);
-    const double Q24 = 2.506 * Q28 * u894 / (3.575 + u894) * pow((1 + 1.3 * u) * fn / 99.25, 4.29);
-    d.zOdd = one.zAtF + (s.zOdd * pow(d.erOdd / s.erOdd, Q22) - one.zAtF * Q23) /
-                              (1 + Q24 + pow(0.46 * g, 2.2) * Q25);
+    const double Q24 = k.Q24f * u894 / (3.575 + u894) * pow(1 + 1.3 * u, 4.29);
+    d.zOdd = one.zAtF + (s.zOdd * pow(d.erOdd / s.erOdd, k.Q22) - one.zAtF * Q23) /
+                            (1 + Q24 + pow(0.46 * g, 2.2) * k.Q25);
     return d;
 }
 
@@ -236,21 +264,35 @@ double coupled_microstrip_detail::staticEffectiveEr(double u, double er) {
     return effectiveEr(u, er, exponentB(er));
 }
 
+namespace {
+
+// Hammerstad and Jensen's Δu1 and Δur, with sech √(Er − 1) given.
+coupled_microstrip_detail::WidthCorrection widthCorrection(double u, double tn, double sechEr) {
+    if (tn <= 0) return {};
+    const double tanh = std::tanh(sqrt(6.517 * u));
+    const double inAir = tn / pi * log(1 + 4 * std::numbers::e * sq(tanh) / tn);
+    return {inAir, inAir * (1 + sechEr) / 2};
+}
+
+// Jansen's widths of the modes.
+coupled_microstrip_detail::ModeWidths modeWidths(double u, double g, double tn, double er, double sechEr) {
+    if (tn <= 0) return {u, u};
+    const double du = widthCorrection(u, tn, sechEr).onBoard;
+    const double dt = tn / (er * g);
+    const double even = u + du * (1 - 0.5 * exp(-0.69 * du / dt));
+    return {even, even + dt};
+}
+
+}  // namespace
+
 coupled_microstrip_detail::WidthCorrection coupled_microstrip_detail::thicknessCorrection(double u, double tn,
                                                                                           double er) {
-    if (tn <= 0) return {};
-    const double coth = 1 / std::tanh(sqrt(6.517 * u));
-    const double inAir = tn / pi * log(1 + 4 * std::numbers::e / (tn * sq(coth)));
-    return {inAir, inAir * (1 + 1 / std::cosh(sqrt(er - 1))) / 2};
+    return widthCorrection(u, tn, 1 / std::cosh(sqrt(er - 1)));
 }
 
 coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(double u, double g, double tn,
                                                                             double er) {
-    if (tn <= 0) return {u, u};
-    const double du = thicknessCorrection(u, tn, er).onBoard;
-    const double dt = tn / (er * g);
-    const double even = u + du * (1 - 0.5 * exp(-0.69 * du / dt));
-    return {even, even + dt};
+    return ::modeWidths(u, g, tn, er, 1 / std::cosh(sqrt(er - 1)));
 }
 
 namespace {
@@ -263,19 +305,19 @@ struct Strip {
     double R17 = 0;
 };
 
-Strip strip(double u, double tn, double er, double fn) {
+Strip strip(const Terms& k, double u, double tn, double er, double fn) {
     using namespace coupled_microstrip_detail;
-    const WidthCorrection d = thicknessCorrection(u, tn, er);
+    const WidthCorrection d = widthCorrection(u, tn, k.sechEr);
     const double zr = airImpedance(u + d.onBoard);
-    const double erR = staticEffectiveEr(u + d.onBoard, er);
+    const double erR = effectiveEr(u + d.onBoard, er, k.b);
     Strip s;
     s.airShare = tn > 0 ? sq(airImpedance(u + d.inAir) / zr) : 1;
     MicrostripStrip& m = s.figures;
     m.z0Static = zr / sqrt(erR);
     m.erStatic = erR * s.airShare;
     if (fn > 0) {
-        m.effectiveEr = dispersed(er, m.erStatic, singleDispersionFactor(u, fn, er));
-        const ImpedanceDispersion z = singleImpedanceDispersion(u, fn, er, m.erStatic, m.effectiveEr, m.z0Static);
+        m.effectiveEr = dispersed(er, m.erStatic, singleDispersionFactor(k, u));
+        const ImpedanceDispersion z = singleImpedanceDispersion(k, u, m.erStatic, m.effectiveEr, m.z0Static);
         m.z0 = z.z;
         s.R17 = z.R17;
     } else {
@@ -288,41 +330,62 @@ Strip strip(double u, double tn, double er, double fn) {
 }  // namespace
 
 MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
-    return strip(W / h, t / h, er, normalisedFrequency(f, h)).figures;
+    const double fn = normalisedFrequency(f, h);
+    return strip(boardTerms(er, fn), W / h, t / h, er, fn).figures;
 }
 
 double kirschningJansenDispersion(const DispersionInputs& in) {
-    return dispersed(in.er, in.erStatic, singleDispersionFactor(in.W / in.h, normalisedFrequency(in.f, in.h), in.er));
+    const double fn = normalisedFrequency(in.f, in.h);
+    return dispersed(in.er, in.erStatic, singleDispersionFactor(boardTerms(in.er, fn), in.W / in.h));
+}
+
+CoupledMicrostripBoard coupledMicrostripBoard(double f, double h, double er) {
+    CoupledMicrostripBoard board;
+    board.f = f;
+    board.h = h;
+    board.er = er;
+    if (!positiveFinite(h)) {
+        board.refusal = CoupledRefusal::badGeometry;
+    } else if (!std::isfinite(er) || er < 1) {
+        board.refusal = CoupledRefusal::badDielectric;
+    } else if (!std::isfinite(f) || f < 0) {
+        board.refusal = CoupledRefusal::badFrequency;
+    } else {
+        board.terms = boardTerms(er, normalisedFrequency(f, h));
+    }
+    return board;
 }
 
 CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripInputs& in) {
+    const CoupledMicrostripBoard board = coupledMicrostripBoard(in.f, in.h, in.er);
+    return coupledMicrostripAnalysis(board, in.t, in.W, in.S);
+}
+
+CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, double t, double W, double S) {
     CoupledAnalysis a;
-    if (!positiveFinite(in.h) || !positiveFinite(in.W) || !positiveFinite(in.S) || !std::isfinite(in.t) ||
-        in.t < 0) {
+    if (board.refusal != CoupledRefusal::none) {
+        a.refusal = board.refusal;
+        return a;
+    }
+    if (!positiveFinite(W) || !positiveFinite(S) || !std::isfinite(t) || t < 0) {
         a.refusal = CoupledRefusal::badGeometry;
         return a;
     }
-    if (!std::isfinite(in.er) || in.er < 1) {
-        a.refusal = CoupledRefusal::badDielectric;
-        return a;
-    }
-    if (!std::isfinite(in.f) || in.f < 0) {
-        a.refusal = CoupledRefusal::badFrequency;
-        return a;
-    }
+    const Terms& k = board.terms;
+    const CoupledMicrostripInputs in{board.f, board.h, t, W, S, board.er};
     const double u = in.W / in.h;
     const double g = in.S / in.h;
     const double fn = normalisedFrequency(in.f, in.h);
-    const coupled_microstrip_detail::ModeWidths w = coupled_microstrip_detail::modeWidths(u, g, in.t / in.h, in.er);
-    StaticModes s = pairStatic(w.even, w.odd, g, in.er);
-    const Strip alone = strip(u, in.t / in.h, in.er, fn);
+    const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, in.t / in.h, in.er, k.sechEr);
+    StaticModes s = pairStatic(k, w.even, w.odd, g, in.er);
+    const Strip alone = strip(k, u, in.t / in.h, in.er, fn);
     const MicrostripStrip& single = alone.figures;
     // The thickness lowers each mode's Er_eff as it does the single strip's (the field in air
     // beside the edges): by Hammerstad and Jensen's factor (Z01(u1)/Z01(ur))².
     s.erEven *= alone.airShare;
     s.erOdd *= alone.airShare;
     const SingleAtF one{single.erStatic, single.effectiveEr, alone.R17, single.z0};
-    const DispersedModes d = fn > 0 ? pairDispersion(u, g, fn, in.er, s, one)
+    const DispersedModes d = fn > 0 ? pairDispersion(k, u, g, in.er, s, one)
                                       : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
     a.result = coupledResult({.zOdd = d.zOdd,
                               .zEven = d.zEven,

@@ -45,6 +45,41 @@ struct CoupledMicrostripInputs {
 
 CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripInputs& in);
 
+namespace coupled_microstrip_detail {
+// What depends on the board (Er, and f·h) alone, computed once for every strip on it. The names
+// are the papers': a term here is the part of P_n, Q_n or R_n that holds neither u nor g.
+struct BoardTerms {
+    double b = 0;          // Hammerstad and Jensen's b(Er)
+    double sechEr = 0;     // sech √(Er − 1), of the thickness correction on the board
+    // Er_eff dispersion
+    double P1f = 0, P2 = 0, P3f = 0, P4 = 0, P6 = 0, P9 = 0, P11f = 0, P13 = 0, P14 = 0, fn1576 = 0;
+    // impedance dispersion, even mode
+    double Q12f = 0, Q13 = 0, Q14 = 0, Q15f = 0, Q16f = 0, Q17f = 0, Q19f = 0, Q20f = 0;
+    double re = 0, deF = 0, CeF = 0;
+    // impedance dispersion, odd mode
+    double Q22 = 0, Q23f = 0, Q24f = 0, Q25 = 0, Q27f = 0, Q28 = 0;
+    // the single strip's impedance dispersion
+    double R1e = 0, R4 = 0, R5 = 0, R11 = 0, R15 = 0, R16f = 0, R17f = 0, R8 = 0;
+};
+
+}  // namespace coupled_microstrip_detail
+
+// The board (h, Er) and the frequency, with the formulas' terms that depend on them alone: what
+// a sweep over widths and gaps computes once. A board that cannot be evaluated carries its
+// refusal, which every analysis on it returns.
+struct CoupledMicrostripBoard {
+    double f = 0;
+    double h = 0;
+    double er = 0;
+    CoupledRefusal refusal = CoupledRefusal::none;
+    coupled_microstrip_detail::BoardTerms terms;
+};
+CoupledMicrostripBoard coupledMicrostripBoard(double f, double h, double er);
+
+// The same analysis as above, on a board made once: coupledMicrostripAnalysis(in) is
+// coupledMicrostripAnalysis(coupledMicrostripBoard(in.f, in.h, in.er), in.t, in.W, in.S).
+CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, double t, double W, double S);
+
 // The single strip alone, zero-thickness or thick: static and at f.
 struct MicrostripStrip {
     double z0Static = 0;
