@@ -41,6 +41,12 @@ double effectiveEr(double u, double er, double b) {
     return (er + 1) / 2 + (er - 1) / 2 * pow(1 + 10 / u, -exponentA(u) * b);
 }
 
+// Logarithms of the fits' divisors: a power of u or g is taken as exp(c·ln x), cheaper than pow.
+constexpr double ln3 = 1.0986122886681098;
+constexpr double ln7 = 1.9459101090932196;
+constexpr double ln8 = 2.0794415416798357;
+constexpr double ln046 = -0.7765287894989964;
+
 double dispersed(double er, double erStatic, double F) { return er - (er - erStatic) / (1 + F); }
 
 }  // namespace
@@ -107,11 +113,27 @@ Terms boardTerms(double er, double fn) {
     return k;
 }
 
+// The dispersion's terms in u that the single strip and the pair share.
+struct WidthTerms {
+    double lu = 0;  // ln u
+    double P1 = 0;
+    double P3 = 0;
+    double R3 = 0;  // also the even mode's p_e
+    double R6e = 0; // exp(−22.2·u^1.92), also in the even mode's d_e
+};
+WidthTerms widthTerms(const Terms& k, double u) {
+    WidthTerms w;
+    w.lu = log(u);
+    w.P1 = 0.27488 + k.P1f * u - 0.065683 * exp(-8.7513 * u);
+    w.P3 = k.P3f * exp(-4.6 * u);
+    w.R3 = 4.766 * exp(-3.228 * exp(0.641 * w.lu));
+    w.R6e = exp(-22.2 * exp(1.92 * w.lu));
+    return w;
+}
+
 // Kirschning and Jansen's single-strip dispersion: F(fn) in Er_eff(f) = Er − (Er − Er_eff)/(1 + F).
-double singleDispersionFactor(const Terms& k, double u) {
-    const double P1 = 0.27488 + k.P1f * u - 0.065683 * exp(-8.7513 * u);
-    const double P3 = k.P3f * exp(-4.6 * u);
-    return P1 * k.P2 * pow(0.1844 + P3 * k.P4, 1.5763) * k.fn1576;
+double singleDispersionFactor(const Terms& k, const WidthTerms& w) {
+    return w.P1 * k.P2 * pow(0.1844 + w.P3 * k.P4, 1.5763) * k.fn1576;
 }
 
 // Jansen and Kirschning's dispersion of a single strip's impedance: the exponent R17 and the
@@ -120,17 +142,15 @@ struct ImpedanceDispersion {
     double R17 = 0;
     double z = 0;
 };
-ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, double erStatic, double erAtF,
-                                              double zStatic) {
+ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, const WidthTerms& w, double lnErStatic,
+                                              double lnErAtF, double zStatic) {
     const double R2 = 0.267 * powi(u, 7);
-    const double R3 = 4.766 * exp(-3.228 * pow(u, 0.641));
-    const double R6 = 22.2 * pow(u, 1.92);
     const double R7 = 1.206 - k.R1e * (1 - exp(-R2));
-    const double R8 = 1 + 1.275 * (1 - exp(-R3 * k.CeF));
-    const double R9 = k.R4 / (0.3838 + 0.386 * k.R4) * exp(-R6) * k.deF;
+    const double R8 = 1 + 1.275 * (1 - exp(-w.R3 * k.CeF));
+    const double R9 = k.R4 / (0.3838 + 0.386 * k.R4) * w.R6e * k.deF;
     const double R12 = 1 / (1 + 0.00245 * sq(u));
-    const double R13 = 0.9408 * pow(erAtF, R8) - 0.9603;
-    const double R14 = (0.9408 - R9) * pow(erStatic, R8) - 0.9603;
+    const double R13 = 0.9408 * exp(R8 * lnErAtF) - 0.9603;
+    const double R14 = (0.9408 - R9) * exp(R8 * lnErStatic) - 0.9603;
     const double R16 = 1 + k.R16f * (1 - exp(-powi(u / 15, 6)));
     const double R17 = R7 * (1 - R12 / R16 * k.R17f);
     return {R17, zStatic * pow(R13 / R14, R17)};
@@ -144,32 +164,42 @@ struct StaticModes {
     double erOdd = 0;
 };
 
-// Q1–Q4 at width u: the even mode's impedance term; Q2 is returned for the odd mode's Q10.
-struct EvenTerms {
+// Q2, Q3 and e^(−g): the gap's part of the even mode's impedance term.
+struct GapTerms {
+    double lg = 0;  // ln g
+    double eg = 0;
     double Q2 = 0;
-    double Q4 = 0;
+    double Q3 = 0;
 };
-EvenTerms evenTerms(double u, double g) {
-    const double Q1 = 0.8695 * pow(u, 0.194);
-    const double Q2 = 1 + 0.7519 * g + 0.189 * pow(g, 2.31);
-    const double g10 = powi(g, 10);
-    const double Q3 = 0.1975 + pow(16.6 + powi(8.4 / g, 6), -0.387) + log(g10 / (1 + powi(g / 3.4, 10))) / 241;
-    const double eg = exp(-g);
-    const double uQ3 = pow(u, Q3);
-    const double Q4 = 2 * Q1 / Q2 / (eg * uQ3 + (2 - eg) / uQ3);
-    return {Q2, Q4};
+GapTerms gapTerms(double g) {
+    GapTerms t;
+    t.lg = log(g);
+    t.eg = exp(-g);
+    t.Q2 = 1 + 0.7519 * g + 0.189 * exp(2.31 * t.lg);
+    t.Q3 = 0.1975 + pow(16.6 + powi(8.4 / g, 6), -0.387) + log(powi(g, 10) / (1 + powi(g / 3.4, 10))) / 241;
+    return t;
+}
+
+// Q4 at width u (Q1 with it).
+double evenQ4(const GapTerms& t, double u) {
+    const double lu = log(u);
+    const double Q1 = 0.8695 * exp(0.194 * lu);
+    const double uQ3 = exp(t.Q3 * lu);
+    return 2 * Q1 / t.Q2 / (t.eg * uQ3 + (2 - t.eg) / uQ3);
 }
 
 StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er) {
     using coupled_microstrip_detail::airImpedance;
     StaticModes m;
+    const GapTerms gap = gapTerms(g);
+    const double lg = gap.lg, luo = log(uo);
 
     // Even mode: the single strip's filling factor at the widened ratio v.
-    const double v = ue * (20 + sq(g)) / (10 + sq(g)) + g * exp(-g);
+    const double v = ue * (20 + sq(g)) / (10 + sq(g)) + g * gap.eg;
     m.erEven = effectiveEr(v, er, k.b);
-    const EvenTerms even = evenTerms(ue, g);
+    const double Q4even = evenQ4(gap, ue);
     const double airEven = airImpedance(ue);
-    m.zEven = airEven / sqrt(m.erEven) / (1 - airEven * even.Q4 / eta0);
+    m.zEven = airEven / sqrt(m.erEven) / (1 - airEven * Q4even / eta0);
 
     // Odd mode.
     const double erSingle = effectiveEr(uo, er, k.b);
@@ -177,15 +207,15 @@ StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er
     const double bo = 0.747 * er / (0.15 + er);
     const double co = bo - (bo - 0.207) * exp(-0.414 * uo);
     const double dO = 0.593 + 0.694 * exp(-0.562 * uo);
-    m.erOdd = ((er + 1) / 2 + ao - erSingle) * exp(-co * pow(g, dO)) + erSingle;
+    m.erOdd = ((er + 1) / 2 + ao - erSingle) * exp(-co * exp(dO * lg)) + erSingle;
 
-    const EvenTerms atOdd = uo == ue ? even : evenTerms(uo, g);
-    const double Q5 = 1.794 + 1.14 * log(1 + 0.638 / (g + 0.517 * pow(g, 2.43)));
-    const double Q6 = 0.2305 + log(powi(g, 10) / (1 + powi(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * pow(g, 1.154)) / 5.1;
+    const double Q4odd = uo == ue ? Q4even : evenQ4(gap, uo);
+    const double Q5 = 1.794 + 1.14 * log(1 + 0.638 / (g + 0.517 * exp(2.43 * lg)));
+    const double Q6 = 0.2305 + log(powi(g, 10) / (1 + powi(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * exp(1.154 * lg)) / 5.1;
     const double Q7 = (10 + 190 * sq(g)) / (1 + 82.3 * cube(g));
-    const double Q8 = exp(-6.5 - 0.95 * log(g) - powi(g / 0.15, 5));
+    const double Q8 = exp(-6.5 - 0.95 * lg - powi(g / 0.15, 5));
     const double Q9 = log(Q7) * (Q8 + 1 / 16.5);
-    const double Q10 = (atOdd.Q2 * atOdd.Q4 - Q5 * exp(log(uo) * Q6 * pow(uo, -Q9))) / atOdd.Q2;
+    const double Q10 = (gap.Q2 * Q4odd - Q5 * exp(luo * Q6 * exp(-Q9 * luo))) / gap.Q2;
     const double airOdd = airImpedance(uo);
     m.zOdd = airOdd / sqrt(m.erOdd) / (1 - airOdd * Q10 / eta0);
     return m;
@@ -200,54 +230,55 @@ struct DispersedModes {
 
 // The single strip's own figures that the pair's dispersion refers to.
 struct SingleAtF {
-    double erStatic = 0;
-    double erAtF = 0;
+    double lnErStatic = 0;
+    double lnErAtF = 0;
     double R17 = 0;
     double zAtF = 0;
 };
 
 // The pair's dispersion, from the static modes and the single strip's own dispersion.
-DispersedModes pairDispersion(const Terms& k, double u, double g, double er, const StaticModes& s,
-                              const SingleAtF& one) {
+DispersedModes pairDispersion(const Terms& k, double u, const WidthTerms& w, double g, double er,
+                              const StaticModes& s, const SingleAtF& one) {
     DispersedModes d;
-    const double P1 = 0.27488 + k.P1f * u - 0.065683 * exp(-8.7513 * u);
-    const double P3 = k.P3f * exp(-4.6 * u);
-    const double P7 = 1 + 4.069 * k.P6 * pow(g, 0.479) * exp(-1.347 * pow(g, 0.595) - 0.17 * pow(g, 2.5));
+    const double lu = w.lu, lg = log(g);
+    const double P1 = w.P1, P3 = w.P3;
+    const double g25 = sq(g) * sqrt(g);
+    const double P7 = 1 + 4.069 * k.P6 * exp(0.479 * lg - 1.347 * exp(0.595 * lg) - 0.17 * g25);
     const double Fe = P1 * k.P2 * pow(P3 * k.P4 + 0.1844 * P7, 1.5763) * k.fn1576;
     d.erEven = dispersed(er, s.erEven, Fe);
 
-    const double P11 = k.P11f * atan(1.263 * pow(u / 3, 1.629));
-    const double P12 = k.P9 + (1 - k.P9) / (1 + 1.183 * pow(u, 1.376));
-    const double P15 = std::fabs(1 - 0.8928 * (1 + P11) * P12 * exp(-k.P13 * pow(g, 1.092)) / k.P14);
+    const double P11 = k.P11f * atan(1.263 * exp(1.629 * (lu - ln3)));
+    const double P12 = k.P9 + (1 - k.P9) / (1 + 1.183 * exp(1.376 * lu));
+    const double P15 = std::fabs(1 - 0.8928 * (1 + P11) * P12 * exp(-k.P13 * exp(1.092 * lg)) / k.P14);
     const double Fo = P1 * k.P2 * pow((P3 * k.P4 + 0.1844) * P15, 1.5763) * k.fn1576;
     d.erOdd = dispersed(er, s.erOdd, Fo);
 
     // Even-mode impedance.
-    const double Q12 = k.Q12f * exp(-2.87 * g) * pow(g, 0.902);
-    const double Q15 = 1.887 * exp(-1.5 * pow(g, 0.84)) * pow(g, k.Q14) /
-                       (1 + k.Q15f * pow(u, 2 / k.Q13) / (0.125 + pow(u, 1.626 / k.Q13)));
+    const double Q12 = k.Q12f * exp(0.902 * lg - 2.87 * g);
+    const double g84 = exp(0.84 * lg);
+    const double Q15 = 1.887 * exp(k.Q14 * lg - 1.5 * g84) /
+                       (1 + k.Q15f * exp((2 / k.Q13) * lu) / (0.125 + exp((1.626 / k.Q13) * lu)));
     const double Q16 = k.Q16f * Q15;
-    const double Q17 = 0.394 * (1 - exp(-1.47 * pow(u / 7, 0.672))) * k.Q17f;
-    const double Q18 = 0.61 * (1 - exp(-2.13 * pow(u / 8, 1.593))) / (1 + 6.544 * pow(g, 4.17));
+    const double Q17 = 0.394 * (1 - exp(-1.47 * exp(0.672 * (lu - ln7)))) * k.Q17f;
+    const double Q18 = 0.61 * (1 - exp(-2.13 * exp(1.593 * (lu - ln8)))) / (1 + 6.544 * exp(4.17 * lg));
     const double g4 = sq(sq(g));
-    const double Q19 = 0.21 * g4 / ((1 + 0.18 * pow(g, 4.9)) * (1 + 0.1 * sq(u))) * k.Q19f;
+    const double Q19 = 0.21 * g4 / ((1 + 0.18 * exp(4.9 * lg)) * (1 + 0.1 * sq(u))) * k.Q19f;
     const double Q20 = k.Q20f * Q19;
-    const double u25 = pow(u, 2.5);
-    const double Q21 = std::fabs(1 - 42.54 * pow(g, 0.133) * exp(-0.812 * g) * u25 / (1 + 0.033 * u25));
+    const double u25 = sq(u) * sqrt(u);
+    const double Q21 = std::fabs(1 - 42.54 * exp(0.133 * lg - 0.812 * g) * u25 / (1 + 0.033 * u25));
     const double qe = 0.016 + pow(0.0514 * er * Q21, 4.524);
-    const double pe = 4.766 * exp(-3.228 * pow(u, 0.641));
-    const double de = qe / (0.3838 + 0.386 * qe) * exp(-22.2 * pow(u, 1.92)) * k.deF;
-    const double Ce = 1 + 1.275 * (1 - exp(-pe * k.CeF)) - Q12 + Q16 - Q17 + Q18 + Q20;
-    d.zEven = s.zEven * pow((0.9408 * pow(one.erAtF, Ce) - 0.9603) / ((0.9408 - de) * pow(one.erStatic, Ce) - 0.9603),
+    const double de = qe / (0.3838 + 0.386 * qe) * w.R6e * k.deF;
+    const double Ce = 1 + 1.275 * (1 - exp(-w.R3 * k.CeF)) - Q12 + Q16 - Q17 + Q18 + Q20;
+    d.zEven = s.zEven * pow((0.9408 * exp(Ce * one.lnErAtF) - 0.9603) / ((0.9408 - de) * exp(Ce * one.lnErStatic) - 0.9603),
                             one.R17);
 
     // Odd-mode impedance, drawn towards the single strip's.
-    const double Q27 = k.Q27f * pow(g, 0.84);
+    const double Q27 = k.Q27f * g84;
     const double Q23 = 1 + k.Q23f * Q27 / (1 + 0.025 * sq(u));
-    const double u894 = pow(u, 0.894);
+    const double u894 = exp(0.894 * lu);
     const double Q24 = k.Q24f * u894 / (3.575 + u894) * pow(1 + 1.3 * u, 4.29);
     d.zOdd = one.zAtF + (s.zOdd * pow(d.erOdd / s.erOdd, k.Q22) - one.zAtF * Q23) /
-                            (1 + Q24 + pow(0.46 * g, 2.2) * k.Q25);
+                            (1 + Q24 + exp(2.2 * (ln046 + lg)) * k.Q25);
     return d;
 }
 
@@ -275,9 +306,8 @@ coupled_microstrip_detail::WidthCorrection widthCorrection(double u, double tn, 
 }
 
 // Jansen's widths of the modes.
-coupled_microstrip_detail::ModeWidths modeWidths(double u, double g, double tn, double er, double sechEr) {
+coupled_microstrip_detail::ModeWidths modeWidths(double u, double g, double tn, double er, double du) {
     if (tn <= 0) return {u, u};
-    const double du = widthCorrection(u, tn, sechEr).onBoard;
     const double dt = tn / (er * g);
     const double even = u + du * (1 - 0.5 * exp(-0.69 * du / dt));
     return {even, even + dt};
@@ -292,7 +322,7 @@ coupled_microstrip_detail::WidthCorrection coupled_microstrip_detail::thicknessC
 
 coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(double u, double g, double tn,
                                                                             double er) {
-    return ::modeWidths(u, g, tn, er, 1 / std::cosh(sqrt(er - 1)));
+    return ::modeWidths(u, g, tn, er, thicknessCorrection(u, tn, er).onBoard);
 }
 
 namespace {
@@ -303,11 +333,13 @@ struct Strip {
     MicrostripStrip figures;
     double airShare = 1;
     double R17 = 0;
+    double lnErStatic = 0;  // the logarithms of its effective constants, for the dispersion
+    double lnErAtF = 0;
 };
 
-Strip strip(const Terms& k, double u, double tn, double er, double fn) {
+Strip strip(const Terms& k, double u, const WidthTerms& w, const coupled_microstrip_detail::WidthCorrection& d,
+            double tn, double er, double fn) {
     using namespace coupled_microstrip_detail;
-    const WidthCorrection d = widthCorrection(u, tn, k.sechEr);
     const double zr = airImpedance(u + d.onBoard);
     const double erR = effectiveEr(u + d.onBoard, er, k.b);
     Strip s;
@@ -316,8 +348,10 @@ Strip strip(const Terms& k, double u, double tn, double er, double fn) {
     m.z0Static = zr / sqrt(erR);
     m.erStatic = erR * s.airShare;
     if (fn > 0) {
-        m.effectiveEr = dispersed(er, m.erStatic, singleDispersionFactor(k, u));
-        const ImpedanceDispersion z = singleImpedanceDispersion(k, u, m.erStatic, m.effectiveEr, m.z0Static);
+        m.effectiveEr = dispersed(er, m.erStatic, singleDispersionFactor(k, w));
+        s.lnErStatic = log(m.erStatic);
+        s.lnErAtF = log(m.effectiveEr);
+        const ImpedanceDispersion z = singleImpedanceDispersion(k, u, w, s.lnErStatic, s.lnErAtF, m.z0Static);
         m.z0 = z.z;
         s.R17 = z.R17;
     } else {
@@ -331,12 +365,14 @@ Strip strip(const Terms& k, double u, double tn, double er, double fn) {
 
 MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
     const double fn = normalisedFrequency(f, h);
-    return strip(boardTerms(er, fn), W / h, t / h, er, fn).figures;
+    const Terms k = boardTerms(er, fn);
+    return strip(k, W / h, widthTerms(k, W / h), widthCorrection(W / h, t / h, k.sechEr), t / h, er, fn).figures;
 }
 
 double kirschningJansenDispersion(const DispersionInputs& in) {
     const double fn = normalisedFrequency(in.f, in.h);
-    return dispersed(in.er, in.erStatic, singleDispersionFactor(boardTerms(in.er, fn), in.W / in.h));
+    const Terms k = boardTerms(in.er, fn);
+    return dispersed(in.er, in.erStatic, singleDispersionFactor(k, widthTerms(k, in.W / in.h)));
 }
 
 CoupledMicrostripBoard coupledMicrostripBoard(double f, double h, double er) {
@@ -376,16 +412,19 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     const double u = in.W / in.h;
     const double g = in.S / in.h;
     const double fn = normalisedFrequency(in.f, in.h);
-    const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, in.t / in.h, in.er, k.sechEr);
+    const double tn = in.t / in.h;
+    const coupled_microstrip_detail::WidthCorrection thick = widthCorrection(u, tn, k.sechEr);
+    const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, tn, in.er, thick.onBoard);
     StaticModes s = pairStatic(k, w.even, w.odd, g, in.er);
-    const Strip alone = strip(k, u, in.t / in.h, in.er, fn);
+    const WidthTerms wt = fn > 0 ? widthTerms(k, u) : WidthTerms{};
+    const Strip alone = strip(k, u, wt, thick, tn, in.er, fn);
     const MicrostripStrip& single = alone.figures;
     // The thickness lowers each mode's Er_eff as it does the single strip's (the field in air
     // beside the edges): by Hammerstad and Jensen's factor (Z01(u1)/Z01(ur))².
     s.erEven *= alone.airShare;
     s.erOdd *= alone.airShare;
-    const SingleAtF one{single.erStatic, single.effectiveEr, alone.R17, single.z0};
-    const DispersedModes d = fn > 0 ? pairDispersion(k, u, g, in.er, s, one)
+    const SingleAtF one{alone.lnErStatic, alone.lnErAtF, alone.R17, single.z0};
+    const DispersedModes d = fn > 0 ? pairDispersion(k, u, wt, g, in.er, s, one)
                                       : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
     a.result = coupledResult({.zOdd = d.zOdd,
                               .zEven = d.zEven,
