@@ -13,22 +13,32 @@
 //   formulation of microstrip characteristic impedance", AEÜ 37, 1983, pp. 108–112.
 // - the pair: M. Kirschning, R. H. Jansen, "Accurate wide-range design equations for the
 //   frequency-dependent characteristic of parallel coupled microstrip lines", IEEE Trans. MTT-32,
-//   1984, pp. 83–90, with the corrections in MTT-33, 1985, p. 288: static Er_eff and Z of each
-//   mode (eqs. for Q1–Q10), their dispersion (P1–P15, Q11–Q29). Stated accuracy: 0.1 ≤ u ≤ 10,
-//   0.1 ≤ g ≤ 10, 1 ≤ Er ≤ 18, fn ≤ 15 GHz·mm.
+//   1984, pp. 83–90: static Er_eff and Z of each mode (Q1–Q10), their dispersion (P1–P15,
+//   Q11–Q29). Stated accuracy: 0.1 ≤ u ≤ 10, 0.1 ≤ g ≤ 10, 1 ≤ Er ≤ 18, fn ≤ 15 GHz·mm. The
+//   authors' corrections (MTT-33, 1985, p. 288) are taken as the public transcriptions of the
+//   equations carry them; the printed erratum itself was not at hand.
 // - thickness of the pair: R. H. Jansen, "High-speed computation of single and coupled
 //   microstrip parameters including dispersion, high-order modes, loss and finite strip
 //   thickness", IEEE Trans. MTT-26, 1978, pp. 75–82: each mode sees a wider zero-thickness strip,
 //   u_e = u + Δu·(1 − ½·exp(−0.69·Δu/Δt)), u_o = u_e + Δt, Δt = (t/h)/(Er·g), where Δu is the
-//   single strip's Hammerstad–Jensen Δur; the pair's formulas are evaluated for each mode at its
-//   own width. The single-strip parts inside each mode's impedance (Z_L, Er_eff) are taken at
-//   that mode's width, so that a pair with a huge gap tends to the thick single strip's Z0.
-//   The dispersion terms use the physical u.
+//   single strip's Hammerstad–Jensen Δur. The pair's formulas are evaluated for each mode at its
+//   own width, the single-strip parts inside them (Z01, Er_eff) included; and each mode's Er_eff
+//   is lowered by the single strip's own thickness factor (Z01(u1)/Z01(ur))², as Hammerstad and
+//   Jensen lower the single strip's. So a pair with a huge gap tends to the thick single strip,
+//   in Z and in Er_eff. The dispersion terms use the physical u.
+// - where transcriptions differ: Q18's constant is taken as 2.13 (another has 2.31); the even
+//   mode's impedance dispersion takes the single strip's Er_eff(0), Er_eff(f) and exponent R17
+//   (the paper's unsubscripted quantities).
+//   The odd mode's fit is not meant for S/h far above 10: with W/h above 1 its Q10 term grows
+//   without bound there, and the pair then no longer tends to the single strip.
 //
-// Lengths in inches (any one unit will do: only ratios enter, but for fn), frequency in MHz.
+// Lengths in inches (only ratios enter, but for fn), frequency in MHz. Plain double precision;
+// results are checked finite, or refused.
 //
 //   coupledMicrostripAnalysis({.f = 0, .h = 1, .t = 0, .W = 1, .S = 1, .er = 1})
-//       -> zOdd 95.72, zEven 145.24 (air, static), erOdd = erEven = 1
+//       -> zOdd 102.864, zEven 148.793, zSingle 126.424 (air, static), every Er_eff 1
+//   coupledMicrostripAnalysis({.f = 1000, .h = 0.008, .t = 0.0014, .W = 0.006, .S = 0.008, .er = 4.4})
+//       -> zOdd 62.372, zEven 85.546, zDiff 124.744, erOdd 2.6716, erEven 3.1169, zSingle 74.684
 //   kirschningJansenDispersion({.erStatic = 1, .er = 1, .W = 1, .h = 1, .f = 10000})  -> 1
 //   kirschningJansenDispersion(erStatic, er, W, h, 0)  -> erStatic
 
@@ -112,7 +122,7 @@ struct WidthCorrection {
     double onBoard = 0;
 };
 WidthCorrection thicknessCorrection(double u, double tn, double er);
-// Jansen's widths of the two modes for a pair whose single strip is widened by du.
+// Jansen's widths of the two modes (u_e, u_o) for strips of ratio u, gap g, thickness tn = t/h.
 struct ModeWidths {
     double even = 0;
     double odd = 0;

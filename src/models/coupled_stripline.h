@@ -4,10 +4,11 @@
 //
 // S. B. Cohn, "Shielded coupled-strip transmission line", IRE Trans. MTT-3, 1955, pp. 29–38:
 // - zero thickness, exact (conformal mapping):
-//     Z = 30π/√Er · K(k')/K(k),  k_e = tanh(πW/2b)·tanh(π(W+S)/2b),
+//     Z = η0/(4√Er) · K(k')/K(k),  k_e = tanh(πW/2b)·tanh(π(W+S)/2b),
 //                                k_o = tanh(πW/2b)·coth(π(W+S)/2b);
-//   the single strip alike with k = sech(πW/2b) (S. B. Cohn, "Characteristic impedance of the
-//   shielded-strip transmission line", IRE Trans. MTT-2, 1954, pp. 52–57).
+//   the single strip alike with k = tanh(πW/2b), the pair's with S → ∞ (S. B. Cohn,
+//   "Characteristic impedance of the shielded-strip transmission line", IRE Trans. MTT-2, 1954,
+//   pp. 52–57). Cohn writes 30π for η0/4, with η0 = 120π; here η0 = μ0·c, 0.07 % less.
 // - thickness: Cohn's thin-strip correction, which carries the fringing capacitance's growth
 //   with t over to the modes,
 //     1/Z_e(t) = 1/Z(t) − (C_f(t)/C_f(0))·(1/Z(0) − 1/Z_e(0)),
@@ -22,7 +23,9 @@
 // A uniform dielectric: Er_eff is Er for both modes and at every frequency.
 //
 //   coupledStriplineAnalysis({.h = 0.5, .t = 0, .W = 1, .S = 1, .er = 1})   (b = 1)
-//       -> zOdd 59.73, zEven 69.82, zSingle 65.59 (approximately; see the tests)
+//       -> zOdd 64.723, zEven 65.970, zSingle 65.354
+//   coupledStriplineAnalysis({.h = 0.006, .t = 0.0007, .W = 0.005, .S = 0.005, .er = 4})
+//       -> zOdd 44.422, zEven 55.873, zDiff 88.845, zSingle 50.340, withinStatedRange
 
 #include "models/coupled_line.h"
 
