@@ -94,17 +94,18 @@ private:
 // The window's end on the side of `end` from the design point: where Zdiff reaches `level`, or
 // the range's end when Zdiff never gets there.
 struct WindowEnd {
-    double value = 0;
+    Point point;
     bool clipped = false;
     bool refused = false;
 };
 
-WindowEnd windowEnd(Search& search, Point design, Point end, double level) {
-    const bool beyond = (end.z - level) * (design.z - level) <= 0;
-    if (!beyond) return {end.value, true, false};
-    const std::optional<Point> p = search.solve(design, end, level);
-    if (!p) return {0, false, true};
-    return {p->value, false, false};
+// From `from` (the design, or the narrower window's end) towards `end`.
+WindowEnd windowEnd(Search& search, Point from, Point end, double level) {
+    const bool beyond = (end.z - level) * (from.z - level) <= 0;
+    if (!beyond) return {end, true, false};
+    const std::optional<Point> p = search.solve(from, end, level);
+    if (!p) return {{}, false, true};
+    return {*p, false, false};
 }
 
 }  // namespace
@@ -139,7 +140,18 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
         return out;
     }
     const Point low{xLow, *zLow, designLowestRatio * request.h}, high{xHigh, *zHigh, designHighestRatio * request.h};
-    const std::optional<Point> design = search.solve(low, high, request.target);
+    // One bisection first: the range spans five decades, and a secant between its ends lands
+    // far off when Zdiff levels out towards one of them (a gap, as the strips part).
+    const double xMid = (xLow + xHigh) / 2;
+    const std::optional<double> zMid = search.at(xMid);
+    if (!zMid) {
+        out.failure = CoupledDesignFailure::analysisRefused;
+        return out;
+    }
+    const Point mid{xMid, *zMid};
+    const bool lowerHalf = (low.z - request.target) * (mid.z - request.target) <= 0;
+    const std::optional<Point> design =
+        lowerHalf ? search.solve(low, mid, request.target) : search.solve(mid, high, request.target);
     if (!design) {
         out.failure = CoupledDesignFailure::analysisRefused;
         return out;
@@ -147,22 +159,27 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
     out.value = design->value;
     out.zdiff = design->z;
 
-    // The windows, each end from the design point outwards (the 10 % one beyond the 5 % one's).
+    // The windows, each end from the design point outwards, the 10 % one's from the 5 % one's.
+    // Zdiff above the target lies towards the range's end whose Zdiff is higher.
     Search windows(zdiff, out.windowEvaluations);
-    const auto window = [&](double fraction, ToleranceWindow& w) {
-        // Zdiff above the target lies towards the end whose Zdiff is higher.
-        const Point& upward = high.z >= low.z ? high : low;
-        const Point& downward = high.z >= low.z ? low : high;
-        const WindowEnd up = windowEnd(windows, *design, upward, request.target * (1 + fraction));
-        const WindowEnd down = windowEnd(windows, *design, downward, request.target * (1 - fraction));
+    const bool upIsHigh = high.z >= low.z;
+    const Point& upward = upIsHigh ? high : low;
+    const Point& downward = upIsHigh ? low : high;
+    const auto window = [&](double fraction, Point upFrom, Point downFrom, ToleranceWindow& w, WindowEnd& up,
+                            WindowEnd& down) {
+        up = windowEnd(windows, upFrom, upward, request.target * (1 + fraction));
+        down = windowEnd(windows, downFrom, downward, request.target * (1 - fraction));
         if (up.refused || down.refused) return false;
-        const bool upIsHigh = &upward == &high;
-        w.low = upIsHigh ? down.value : up.value;
-        w.high = upIsHigh ? up.value : down.value;
-        w.lowClipped = upIsHigh ? down.clipped : up.clipped;
-        w.highClipped = upIsHigh ? up.clipped : down.clipped;
+        w.low = (upIsHigh ? down : up).point.value;
+        w.high = (upIsHigh ? up : down).point.value;
+        w.lowClipped = (upIsHigh ? down : up).clipped;
+        w.highClipped = (upIsHigh ? up : down).clipped;
         return true;
     };
-    if (!window(0.05, out.within5) || !window(0.10, out.within10)) out.failure = CoupledDesignFailure::analysisRefused;
+    WindowEnd up5, down5, up10, down10;
+    if (!window(0.05, *design, *design, out.within5, up5, down5) ||
+        !window(0.10, up5.point, down5.point, out.within10, up10, down10)) {
+        out.failure = CoupledDesignFailure::analysisRefused;
+    }
     return out;
 }
