@@ -37,6 +37,9 @@ void BM_CoupledMicrostripSweep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(d.size() * d.size()));
 }
 BENCHMARK(BM_CoupledMicrostripSweep)->Arg(0)->Arg(5000);
+// The same on four cores at once (items a second over all of them, by the wall clock): a sweep
+// shares out across cores as its cases are independent.
+BENCHMARK(BM_CoupledMicrostripSweep)->Arg(5000)->Threads(4)->UseRealTime();
 
 // Every geometry on a board of its own, as when Er or f changes from one case to the next.
 void BM_CoupledMicrostripEachBoard(benchmark::State& state) {

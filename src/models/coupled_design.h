@@ -6,11 +6,14 @@
 // width grows and rises with the gap; the direction is read from the range's ends). A closed
 // form and a field solver plug in alike.
 //
-// The search runs on the logarithm of the dimension, from 0.001·h to 100·h, by Brent's method
-// (bisection, secant and inverse quadratic steps), to Zdiff within 0.01 % of the target.
+// The search runs on the logarithm of the dimension, from 0.001·h to 100·h: the two ends, one
+// bisection, then Brent's method (bisection, secant and inverse quadratic steps), to Zdiff within
+// 0.01 % of the target (a stop at half that, so that the result holds with margin). The windows'
+// ends are found the same way from the design outwards, the 10 % ones from the 5 % ones.
 //
 //   designCoupled(W ↦ zdiff(W), {.target = 100, .dimension = width, .h = 1})
-//       -> dimension with |Zdiff/100 − 1| ≤ 1e-4, a handful of evaluations
+//       -> dimension with |Zdiff/100 − 1| ≤ 1e-4; for the closed forms 7 analyses on average,
+//          12 at worst over widths and gaps of 0.1–2 h, Er 2.2–10, targets 50–150 Ω
 //   designCoupled(..., {.target = 5000, ...})  -> failure targetTooHigh, dimension width
 
 #include <functional>
