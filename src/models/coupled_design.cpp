@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
-// A point of the search: x = ln(dimension), and how far Zdiff is from the level sought,
-// g = ln(Zdiff/level).
+// A point of the search: x = ln(dimension) and its Zdiff z. Brent's method works on
+// g = ln(z/level), nearly straight in x where Zdiff follows a power of the dimension.
 struct Point {
     double x = 0;
     double z = 0;
