@@ -49,10 +49,6 @@ constexpr double ln046 = -0.7765287894989964;
 
 double dispersed(double er, double erStatic, double F) { return er - (er - erStatic) / (1 + F); }
 
-}  // namespace
-
-namespace {
-
 using Terms = coupled_microstrip_detail::BoardTerms;
 
 Terms boardTerms(double er, double fn) {
@@ -84,9 +80,9 @@ Terms boardTerms(double er, double fn) {
     k.Q17f = 1 - exp(-4.25 * pow(fn / 20, 1.87));
     k.Q19f = 1 / (1 + cube(fn / 24));
     k.Q20f = 0.09 + 1 / (1 + 0.1 * pow(er - 1, 2.7));
-    k.re = powi(fn / 28.843, 12);
+    const double re = powi(fn / 28.843, 12);  // also the single strip's R5
     const double er6 = powi(er - 1, 6);
-    k.deF = 5.086 * k.re / (1 + 1.2992 * k.re) * er6 / (1 + 10 * er6);
+    k.deF = 5.086 * re / (1 + 1.2992 * re) * er6 / (1 + 10 * er6);
     k.CeF = 0.004625 * pow(er, 1.674) * pow(fn / 18.365, 2.745);
 
     const double Q29 = 15.16 / (1 + 0.196 * sq(er - 1));
@@ -96,20 +92,19 @@ Terms boardTerms(double er, double fn) {
     const double e15b = pow(er - 1, 1.5);
     k.Q27f = 0.4 * (1 + 2.5 * e15b / (5 + e15b));
     const double e3 = cube(er - 1);
-    k.Q28 = 0.149 * e3 / (94.5 + 0.038 * e3);
+    const double Q28 = 0.149 * e3 / (94.5 + 0.038 * e3);
     k.Q22 = 0.925 * pow(fn / Q26, 1.536) / (1 + 0.3 * pow(fn / 30, 1.536));
     k.Q23f = 0.005 * fn / (1 + 0.812 * pow(fn / 15, 1.9));
-    k.Q24f = 2.506 * k.Q28 * pow(fn / 99.25, 4.29);
+    k.Q24f = 2.506 * Q28 * pow(fn / 99.25, 4.29);
 
     k.R1e = 0.3144 * exp(-0.03891 * pow(er, 1.4));
     k.R4 = 0.016 + pow(0.0514 * er, 4.524);
-    k.R5 = k.re;
     const double x6 = powi(fn / 19.47, 6);
-    k.R11 = x6 / (1 + 0.0962 * x6);
+    const double R11 = x6 / (1 + 0.0962 * x6);
     const double R10 = 0.00044 * pow(er, 2.136) + 0.0184;
-    k.R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
-    k.R16f = 0.0503 * sq(er) * k.R11;
-    k.R17f = 1.1241 * exp(-0.026 * pow(fn, 1.15656) - k.R15);
+    const double R15 = 0.707 * R10 * pow(fn / 12.3, 1.097);
+    k.R16f = 0.0503 * sq(er) * R11;
+    k.R17f = 1.1241 * exp(-0.026 * pow(fn, 1.15656) - R15);
     return k;
 }
 

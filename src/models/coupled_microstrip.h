@@ -65,11 +65,11 @@ struct BoardTerms {
     double P1f = 0, P2 = 0, P3f = 0, P4 = 0, P6 = 0, P9 = 0, P11f = 0, P13 = 0, P14 = 0, fn1576 = 0;
     // impedance dispersion, even mode
     double Q12f = 0, Q13 = 0, Q14 = 0, Q15f = 0, Q16f = 0, Q17f = 0, Q19f = 0, Q20f = 0;
-    double re = 0, deF = 0, CeF = 0;
+    double deF = 0, CeF = 0;
     // impedance dispersion, odd mode
-    double Q22 = 0, Q23f = 0, Q24f = 0, Q25 = 0, Q27f = 0, Q28 = 0;
+    double Q22 = 0, Q23f = 0, Q24f = 0, Q25 = 0, Q27f = 0;
     // the single strip's impedance dispersion
-    double R1e = 0, R4 = 0, R5 = 0, R11 = 0, R15 = 0, R16f = 0, R17f = 0, R8 = 0;
+    double R1e = 0, R4 = 0, R16f = 0, R17f = 0;
 };
 
 }  // namespace coupled_microstrip_detail
