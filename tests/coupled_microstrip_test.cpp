@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(CoupledMicrostrip, StaticAtZeroFrequencyAndDispersionRaisesEffectiveConstan
 TEST(CoupledMicrostrip, SingleStripLimits) {
     using coupled_microstrip_detail::airImpedance;
     // Narrow: Z01 → (η0/2π)·ln(8/u) (a thin wire of radius W/4 over its image).
-    EXPECT_NEAR(airImpedance(1e-4), 376.730313668 / (2 * M_PI) * std::log(8 / 1e-4), 1e-6 * airImpedance(1e-4));
+    EXPECT_NEAR(airImpedance(1e-4), 376.730313668 / (2 * std::numbers::pi) * std::log(8 / 1e-4), 1e-6 * airImpedance(1e-4));
     // Wide: Z01 → η0/u, a parallel-plate line (to the fringing's 1/u order).
     EXPECT_NEAR(airImpedance(1e4) * 1e4 / 376.730313668, 1, 2e-3);
     EXPECT_EQ(coupled_microstrip_detail::staticEffectiveEr(1, 1), 1);
