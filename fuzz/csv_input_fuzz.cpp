@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string name = "fuzz.csv";
     CsvCases cases(input, name, kind);
-    std::string error;
     std::size_t lines = 1;
     for (std::size_t i = 1; i < size; ++i) lines += data[i] == '\n';
     std::size_t read = 0;
-    if (cases.readHeader(error)) {
+    const Refusal header = cases.readHeader();
+    if (!header) {
         FieldEntries entries{};
         while (cases.next(entries, err)) {
             ++read;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(reported == static_cast<std::size_t>(cases.badLines()));
         require(read + reported <= lines);
     } else {
-        require(!error.empty());
+        require(!header->empty());
     }
     std::fclose(err);
     std::free(messages);

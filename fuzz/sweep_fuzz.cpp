@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    constexpr UnitKind kinds[] = {UnitKind::plain, UnitKind::length, UnitKind::conductorThickness,
-                                  UnitKind::frequency, UnitKind::impedance};
-    const UnitKind kind = kinds[data[0] % 5];
+    // Every field option of the two design screens: each kind of unit, Z0's bound included.
+    constexpr std::string_view names[] = {"z0", "er", "height", "thickness", "freq"};
+    const CalculatorKind kind = data[0] & 1 ? CalculatorKind::designStripline : CalculatorKind::designMicrostrip;
+    const std::optional<LineOption> option = lineOption(kind, names[(data[0] >> 1) % 5]);
+    require(option.has_value());
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     OptionValues values;
-    std::string error;
-    if (!values.read(text, kind, error)) {
-        require(!error.empty());
+    if (const Refusal refusal = values.read(text, *option)) {
+        require(!refusal->empty());
         return 0;
     }
     require(values.size() >= 1);
