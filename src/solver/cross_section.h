@@ -86,10 +86,12 @@ struct MeshSettings {
     double surfaceGrowth = 0.15;     // the same along dielectric surfaces running out
     double capFraction = 0.25;       // longest panel near conductors, times min(width, height)
     double coatingFirstPanel = 0.03; // panel at a coating corner, times the coating's thickness
-    double farExtent = 2000;         // open surfaces run this many times the widest feature out
+    double farGrowth = 0.5;          // the growth along them beyond farGrowthFrom times the
+    double farGrowthFrom = 2;        //   widest feature
+    double farExtent = 100;          // open surfaces run this many times the widest feature out
     double exactWithin = 3;          // panel integrals exact nearer than this many panel lengths
     double midpointBeyond = 20;      // one-point rule beyond this many (two Gauss points between)
-    int maxPanels = 1500;            // a cross-section needing more is refused
+    int maxPanels = 700;             // a cross-section needing more is refused
 
     // Every length and growth divided by `factor`, the quadrature widened by it: a reference.
     MeshSettings refined(double factor) const;
@@ -106,5 +108,14 @@ struct Charges {
 // overlapping conductors, a conductor reaching a plane or the next interface, more panels than
 // the settings allow); never returns a non-finite charge.
 Outcome<Charges> solveCrossSection(const CrossSection& section, const MeshSettings& mesh = {});
+
+// Both mirror modes of a cross-section that is its own mirror image about x = 0, from one fill
+// of the matrix: the conductors at x > 0 at the potentials given, their mirror images at the
+// same potentials (even) and at the opposite ones (odd). A conductor across x = 0 must be at 0 V.
+struct ModeCharges {
+    Charges even;
+    Charges odd;
+};
+Outcome<ModeCharges> solveMirrorModes(const CrossSection& section, const MeshSettings& mesh = {});
 
 }  // namespace solver

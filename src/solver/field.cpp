@@ -27,6 +27,9 @@ MeshSettings MeshSettings::refined(double factor) const {
     m.firstPanel /= factor;
     m.conductorGrowth /= factor;
     m.surfaceGrowth /= factor;
+    m.farGrowth /= factor;
+    m.farExtent *= factor;
+    m.farGrowthFrom *= factor;
     m.capFraction /= factor;
     m.coatingFirstPanel /= factor;
     m.exactWithin *= factor;
@@ -60,16 +63,27 @@ struct End {
     double first = 0;
 };
 
-// Grading from one end: panel size min(cap, first + growth d) at distance d from it.
+// Grading from one end: panel size min(cap, first + growth d) at distance d from it; with no cap,
+// past the knee the panels grow by growth2 instead (far out, where the charge is smooth and
+// small).
 struct Grade {
     double first, growth, cap;
+    double knee = std::numeric_limits<double>::infinity(), growth2 = 0;
     // Panels (a real number) from the end out to distance x.
     double count(double x) const {
+        if (x > knee) {
+            const double sk = first + growth * knee;
+            return std::log1p(growth * knee / first) / growth + std::log1p(growth2 * (x - knee) / sk) / growth2;
+        }
         const double xc = (cap - first) / growth;  // where the cap takes over
         if (x <= xc) return std::log1p(growth * x / first) / growth;
         return std::log1p(growth * xc / first) / growth + (x - xc) / cap;
     }
     double inverse(double u) const {
+        if (knee < std::numeric_limits<double>::infinity()) {
+            const double uk = std::log1p(growth * knee / first) / growth;
+            if (u > uk) return knee + std::expm1(growth2 * (u - uk)) * (first + growth * knee) / growth2;
+        }
         const double xc = (cap - first) / growth;
         const double uc = std::log1p(growth * xc / first) / growth;
         if (u <= uc) return std::expm1(growth * u) * first / growth;
@@ -77,14 +91,21 @@ struct Grade {
     }
 };
 
+// Panels along the capped middle of a segment, at most.
+constexpr double maxMiddlePanels = 80;
+
 class Mesher {
 public:
-    Mesher(bool mirror, const MeshSettings& settings) : mirror_(mirror), settings_(settings) {}
+    // capLimit: no panel longer (the two-plane kernel's smooth part is smooth only on the scale
+    // of the plane spacing).
+    Mesher(bool mirror, const MeshSettings& settings, double capLimit)
+        : mirror_(mirror), settings_(settings), capLimit_(capLimit) {}
 
     // Cuts the segment a..b into panels (all with the same kind and media), graded toward the
     // refined ends. In a mirrored solve only its part at x >= 0 is kept.
     bool add(double ax, double ay, double bx, double by, End ea, End eb, double growth, double cap,
-             double nx, double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus) {
+             double nx, double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus,
+             double knee = std::numeric_limits<double>::infinity()) {
         if (mirror_) {
             if (ax <= 0 && bx <= 0) return true;
             if (ax < 0) {
@@ -101,8 +122,16 @@ public:
         const double L = std::hypot(bx - ax, by - ay);
         if (!(L > 0)) return true;
         const double inf = std::numeric_limits<double>::infinity();
-        const Grade ga{ea.refined ? std::min(ea.first, cap) : inf, growth, cap};
-        const Grade gb{eb.refined ? std::min(eb.first, cap) : inf, growth, cap};
+        // However long the segment, a bounded number of panels along its middle: far from
+        // the corners the charge is smooth.
+        cap = std::min(std::max(cap, L / maxMiddlePanels), capLimit_);
+        Grade ga{ea.refined ? std::min(ea.first, cap) : inf, growth, cap};
+        Grade gb{eb.refined ? std::min(eb.first, cap) : inf, growth, cap};
+        if (cap == inf && ea.refined != eb.refined) {
+            // A run out to the far end.
+            ga.knee = gb.knee = knee;
+            ga.growth2 = gb.growth2 = std::max(growth, settings_.farGrowth);
+        }
         // Where the two gradings meet (sizes equal), and the panel count along the segment.
         auto size = [&](const Grade& g, double d) { return std::min(cap, g.first + growth * d); };
         double meet;
@@ -170,6 +199,7 @@ public:
 private:
     bool mirror_;
     const MeshSettings& settings_;
+    double capLimit_;
     std::vector<Panel> panels_;
 };
 
@@ -208,21 +238,52 @@ Integral exactLog(double px, double py, double ax, double ay, double bx, double 
 }
 
 // The one- and two-point rules, for panels far from p.
-Integral pointLog(double px, double py, double qx, double qy, double w) {
+Integral pointLog(double px, double py, double qx, double qy, double w, bool wantI) {
     const double dx = px - qx, dy = py - qy;
     const double r2 = dx * dx + dy * dy;
-    return {0.5 * w * std::log(r2), w * dx / r2, w * dy / r2};
+    return {wantI ? 0.5 * w * std::log(r2) : 0.0, w * dx / r2, w * dy / r2};
 }
 
 constexpr double gaussOffset = 0.28867513459481288225;  // 1 / (2 sqrt 3)
 
+// A panel as a source: its ends, centre, length and the offset of its two Gauss points.
+// With the two planes, sin and cos of (pi / 2b) y at its centre and its two Gauss points.
 struct Source {
     double ax, ay, bx, by;
+    double cx, cy, L, ox, oy;
+    double sn[3] = {}, cs[3] = {};
 };
 
+// k: pi / 2b for the two-plane kernel's sines, or 0.
+Source sourceOf(const Panel& p, double k) {
+    Source s{p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len,
+             (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
+    if (k > 0) {
+        const double ys[3] = {s.cy, s.cy - s.oy, s.cy + s.oy};
+        for (int n = 0; n < 3; ++n) {
+            s.sn[n] = std::sin(k * ys[n]);
+            s.cs[n] = std::cos(k * ys[n]);
+        }
+    }
+    return s;
+}
+
+Source mirrored(const Source& s) {  // its image in x = 0
+    Source m = s;
+    m.ax = -s.ax;
+    m.bx = -s.bx;
+    m.cx = -s.cx;
+    m.ox = -s.ox;
+    return m;
+}
+
+Source flipped(const Source& s, double y0) {  // its image in the line y = y0
+    return {s.ax, 2 * y0 - s.ay, s.bx, 2 * y0 - s.by, s.cx, 2 * y0 - s.cy, s.L, s.ox, -s.oy};
+}
+
 // ---------------------------------------------------------------------------------------------
-// Kernels with their images. accumulate() adds sign * (potential, field) at p of a unit density
-// on segment s: potential = -I / 2 pi, field = grad I / 2 pi.
+// Kernels with their images. add() adds the potential and the field at p of a unit density on
+// s, what is asked for of each: potential = -I / 2 pi, field = grad I / 2 pi.
 
 struct Accumulated {
     double phi = 0, ex = 0, ey = 0;
@@ -232,97 +293,125 @@ class OnePlane {
 public:
     explicit OnePlane(const MeshSettings& m) : near_(m.exactWithin), far_(m.midpointBeyond) {}
 
-    void add(Accumulated& acc, double px, double py, Source s, double sign, bool self) const {
-        term(acc, px, py, s, sign, self);
-        term(acc, px, py, {s.ax, -s.ay, s.bx, -s.by}, -sign, false);  // the image in y = 0
+    // The source and its image in the ground plane y = 0.
+    void add(Accumulated& acc, double px, double py, const Source& s, bool wantP, bool wantE,
+             bool self) const {
+        const double dx = px - s.cx, dya = py - s.cy, dyb = py + s.cy;
+        const double ra = dx * dx + dya * dya, rb = dx * dx + dyb * dyb;
+        const double lim = far_ * far_ * s.L * s.L;
+        if (ra > lim && rb > lim) {
+            // Both by the one-point rule, the two logarithms as one.
+            if (wantP) acc.phi -= s.L * inv2pi * 0.5 * std::log(ra / rb);
+            if (wantE) {
+                acc.ex += s.L * inv2pi * (dx / ra - dx / rb);
+                acc.ey += s.L * inv2pi * (dya / ra - dyb / rb);
+            }
+            return;
+        }
+        term(acc, px, py, s, ra, 1, wantP, wantE, self);
+        term(acc, px, py, flipped(s, 0), rb, -1, wantP, wantE, false);
     }
 
 private:
-    void term(Accumulated& acc, double px, double py, Source s, double sign, bool self) const {
-        const double L = std::hypot(s.bx - s.ax, s.by - s.ay);
-        const double cx = (s.ax + s.bx) / 2, cy = (s.ay + s.by) / 2;
-        const double d2 = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+    void term(Accumulated& acc, double px, double py, const Source& s, double d2, double sign,
+              bool wantP, bool wantE, bool self) const {
+        const double L2 = s.L * s.L;
         Integral g;
-        if (d2 > far_ * far_ * L * L) {
-            g = pointLog(px, py, cx, cy, L);
-        } else if (d2 > near_ * near_ * L * L) {
-            const double ox = (s.bx - s.ax) * gaussOffset, oy = (s.by - s.ay) * gaussOffset;
-            const Integral g1 = pointLog(px, py, cx - ox, cy - oy, L / 2);
-            const Integral g2 = pointLog(px, py, cx + ox, cy + oy, L / 2);
+        if (d2 > far_ * far_ * L2) {
+            g = pointLog(px, py, s.cx, s.cy, s.L, wantP);
+        } else if (d2 > near_ * near_ * L2) {
+            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, wantP);
+            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, wantP);
             g = {g1.I + g2.I, g1.gx + g2.gx, g1.gy + g2.gy};
         } else {
             g = exactLog(px, py, s.ax, s.ay, s.bx, s.by, self);
         }
         acc.phi -= sign * inv2pi * g.I;
-        acc.ex += sign * inv2pi * g.gx;
-        acc.ey += sign * inv2pi * g.gy;
+        if (wantE) {
+            acc.ex += sign * inv2pi * g.gx;
+            acc.ey += sign * inv2pi * g.gy;
+        }
     }
 
     double near_, far_;
+};
+
+// A collocation point, with sin and cos of (pi / 2b) y for the two-plane kernel.
+struct Target {
+    double x, y, sn, cs;
 };
 
 class TwoPlanes {
 public:
     TwoPlanes(double b, const MeshSettings& m) : b_(b), near_(m.exactWithin), far_(m.midpointBeyond) {}
 
-    void add(Accumulated& acc, double px, double py, Source s, double sign, bool self) const {
-        const double L = std::hypot(s.bx - s.ax, s.by - s.ay);
-        const double cx = (s.ax + s.bx) / 2, cy = (s.ay + s.by) / 2;
-        const double dx = px - cx;
-        auto d2 = [&](double y) { return dx * dx + (py - y) * (py - y); };
-        const double nearest = std::min({d2(cy), d2(-cy), d2(2 * b_ - cy)});
-        const double ox = (s.bx - s.ax) * gaussOffset, oy = (s.by - s.ay) * gaussOffset;
-        if (nearest > near_ * near_ * L * L) {
+    void add(Accumulated& acc, const Target& p, const Source& s, bool wantP, bool wantE,
+             bool self) const {
+        const double dx = p.x - s.cx;
+        auto d2 = [&](double y) { return dx * dx + (p.y - y) * (p.y - y); };
+        const double nearest = std::min({d2(s.cy), d2(-s.cy), d2(2 * b_ - s.cy)});
+        const double L2 = s.L * s.L;
+        if (nearest > near_ * near_ * L2) {
             // The whole Green's function by a point rule.
-            if (nearest > far_ * far_ * L * L) {
-                green(acc, px, py, cx, cy, sign * L, false);
+            if (nearest > far_ * far_ * L2) {
+                green(acc, p, s.cx, s.cy, s.sn[0], s.cs[0], s.L, false, wantP, wantE);
             } else {
-                green(acc, px, py, cx - ox, cy - oy, sign * L / 2, false);
-                green(acc, px, py, cx + ox, cy + oy, sign * L / 2, false);
+                green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP,
+                      wantE);
+                green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP,
+                      wantE);
             }
             return;
         }
         // The source and its two nearest images exactly, the smooth rest by two points.
-        const Integral d = exactLog(px, py, s.ax, s.ay, s.bx, s.by, self);
-        const Integral lo = exactLog(px, py, s.ax, -s.ay, s.bx, -s.by, false);
-        const Integral hi = exactLog(px, py, s.ax, 2 * b_ - s.ay, s.bx, 2 * b_ - s.by, false);
-        acc.phi -= sign * inv2pi * (d.I - lo.I - hi.I);
-        acc.ex += sign * inv2pi * (d.gx - lo.gx - hi.gx);
-        acc.ey += sign * inv2pi * (d.gy - lo.gy - hi.gy);
-        green(acc, px, py, cx - ox, cy - oy, sign * L / 2, true);
-        green(acc, px, py, cx + ox, cy + oy, sign * L / 2, true);
+        const Integral d = exactLog(p.x, p.y, s.ax, s.ay, s.bx, s.by, self);
+        const Integral lo = exactLog(p.x, p.y, s.ax, -s.ay, s.bx, -s.by, false);
+        const Integral hi = exactLog(p.x, p.y, s.ax, 2 * b_ - s.ay, s.bx, 2 * b_ - s.by, false);
+        acc.phi -= inv2pi * (d.I - lo.I - hi.I);
+        acc.ex += inv2pi * (d.gx - lo.gx - hi.gx);
+        acc.ey += inv2pi * (d.gy - lo.gy - hi.gy);
+        green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, true, wantP, wantE);
+        green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, true, wantP, wantE);
     }
 
 private:
-    // w times the Green's function at p of a unit charge at q, less (when `rest`) its direct
-    // part and its two nearest images, which are integrated exactly.
-    void green(Accumulated& acc, double px, double py, double qx, double qy, double w,
-               bool rest) const {
+    // w times the Green's function at p of a unit charge at q (sq, cq: sin and cos of
+    // (pi / 2b) qy), less (when `rest`) its direct part and its two nearest images, which are
+    // integrated exactly.
+    void green(Accumulated& acc, const Target& p, double qx, double qy, double sq, double cq,
+               double w, bool rest, bool wantP, bool wantE) const {
         const double k = pi / b_;
-        const double a = k * (px - qx);
+        const double a = k * (p.x - qx);
         if (std::abs(a) > 36 && !rest) return;  // below 1e-15 of the near field
-        const double cm = k * (py - qy), cp = k * (py + qy);
-        double phi, gx, gy;
-        if (std::abs(a) > 36) {
-            phi = gx = gy = 0;
-        } else {
-            const double sh = std::sinh(a / 2), sm = std::sin(cm / 2), sp = std::sin(cp / 2);
-            const double D = 2 * (sh * sh + sm * sm);  // cosh a - cos cm, without cancellation
-            const double N = 2 * (sh * sh + sp * sp);
-            const double sinhA = std::sinh(a);
-            phi = (std::log(N) - std::log(D)) / (4 * pi);
-            // grad phi = (1/4 pi) (grad N / N - grad D / D)
-            gx = k * sinhA * (1 / N - 1 / D) / (4 * pi);
-            gy = k * (std::sin(cp) / N - std::sin(cm) / D) / (4 * pi);
+        double phi = 0, gx = 0, gy = 0;
+        if (std::abs(a) <= 36) {
+            const double e = std::exp(a / 2), ei = 1 / e;
+            const double sh = (e - ei) / 2, ch = (e + ei) / 2;
+            // The half-angle sines from the sum formulas; near the source directly, where
+            // they are small and the difference would lose digits.
+            const double sm = rest ? std::sin(k * (p.y - qy) / 2) : p.sn * cq - p.cs * sq;
+            const double cm = p.cs * cq + p.sn * sq;
+            const double sp = p.sn * cq + p.cs * sq, cp = p.cs * cq - p.sn * sq;
+            const double D = 2 * (sh * sh + sm * sm);  // cosh a - cos(pi (y - y') / b)
+            const double N = 2 * (sh * sh + sp * sp);  // cosh a - cos(pi (y + y') / b)
+            if (wantP) phi = std::log(N / D) / (4 * pi);
+            if (wantE) {
+                // grad phi = (1/4 pi) (grad N / N - grad D / D)
+                const double sinhA = 2 * sh * ch;
+                gx = k * sinhA * (1 / N - 1 / D) / (4 * pi);
+                gy = k * (2 * sp * cp / N - 2 * sm * cm / D) / (4 * pi);
+            }
         }
         if (rest) {
-            // Add back -(-ln r_direct + ln r_low + ln r_high) / 2 pi and its gradient.
+            // Take away the direct part and the two nearest images: -(-ln r + ln r_low + ln r_high) / 2 pi.
             auto lg = [&](double y, double s) {
-                const double ddx = px - qx, ddy = py - y;
+                const double ddx = p.x - qx, ddy = p.y - y;
                 const double r2 = ddx * ddx + ddy * ddy;
-                phi += s * inv2pi * 0.5 * std::log(r2);
-                gx += s * inv2pi * ddx / r2;
-                gy += s * inv2pi * ddy / r2;
+                if (wantP) phi += s * inv2pi * 0.5 * std::log(r2);
+                if (wantE) {
+                    gx += s * inv2pi * ddx / r2;
+                    gy += s * inv2pi * ddy / r2;
+                }
             };
             lg(qy, 1);
             lg(-qy, -1);
@@ -405,26 +494,14 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
     return even ? 1 : odd ? -1 : 0;
 }
 
-}  // namespace
+struct Meshed {
+    std::vector<Panel> panels;
+    bool open = true;
+    double total = 0;  // the height of the layers: the plane spacing when closed
+};
 
-Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings& settings) {
-    if (const std::string why = checkSection(input); !why.empty()) return Refusal{why};
-
-    // Work in units of the first layer's thickness.
-    const double unit = input.layers[0].thickness;
-    CrossSection s = input;
-    for (Layer& l : s.layers) l.thickness /= unit;
-    for (Conductor& c : s.conductors) {
-        c.left /= unit;
-        c.right /= unit;
-        c.thickness /= unit;
-    }
-    s.coating.thickness /= unit;
-
-    std::vector<int> partner;
-    const int mode = mirrorSymmetry(s, partner);
-    const bool mirror = mode != 0;
-
+// The panels of the (normalised) cross-section, on its right half when mirrored.
+Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
     const int nLayers = static_cast<int>(s.layers.size());
     std::vector<double> level(nLayers);
     double y = 0;
@@ -463,7 +540,8 @@ Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings
     const double h0 = settings.firstPanel * smallest;
     const double far = open ? settings.farExtent * std::max(2 * span, total) : span + 12 * total;
 
-    Mesher mesh(mirror, settings);
+    const double knee = settings.farGrowthFrom * std::max(2 * span, total);
+    Mesher mesh(mirror, settings, open ? std::numeric_limits<double>::infinity() : total / 2);
     const End corner{true, h0};
     const End loose{};
     bool fits = true;
@@ -480,7 +558,6 @@ Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings
         }
         const double w = c.right - c.left;
         double cap = settings.capFraction * std::min(w, room);
-        cap = std::max(cap, std::max(w, c.thickness) / 80);
         const double g = settings.conductorGrowth;
         const double up = above(c.surface), down = s.layers[c.surface].er;
         if (c.thickness > 0) {
@@ -512,12 +589,12 @@ Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings
         End from = loose;
         for (const auto& [l, r] : feet) {
             fits &= mesh.add(x, level[k], l, level[k], from, corner, settings.surfaceGrowth,
-                             interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus);
+                             interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
             x = r;
             from = corner;
         }
         fits &= mesh.add(x, level[k], far, level[k], from, loose, settings.surfaceGrowth,
-                         interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus);
+                         interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
     }
 
     // The coating's outer surface: a skyline over the top level, coat above the bare board and
@@ -547,11 +624,12 @@ Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             const double xa = xs[i], xb = xs[i + 1];
             const double hgt = height((xa + xb) / 2);
-            const bool outer = i == 0 || i + 2 == xs.size();
+            // Over a conductor capped as the conductors are; over the bare board as the board.
+            const bool overConductor = hgt > coat;
             const End ea = i == 0 ? loose : cc, eb = i + 2 == xs.size() ? loose : cc;
             fits &= mesh.add(xa, base + hgt, xb, base + hgt, ea, eb, settings.surfaceGrowth,
-                             outer ? std::numeric_limits<double>::infinity() : smallCap, 0, 1,
-                             PanelKind::interface, -1, 1.0, coatEr);
+                             overConductor ? smallCap : std::numeric_limits<double>::infinity(), 0, 1,
+                             PanelKind::interface, -1, 1.0, coatEr, knee);
             if (i + 2 < xs.size()) {
                 const double next = height((xb + xs[i + 2]) / 2);
                 if (next != hgt) {
@@ -565,105 +643,197 @@ Outcome<Charges> solveCrossSection(const CrossSection& input, const MeshSettings
         }
     }
     if (!fits) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
+    if (mesh.panels().empty()) return Refusal{"the cross-section has nothing to solve"};
+    return Meshed{.panels = std::move(mesh.panels()), .open = open, .total = total};
+}
 
-    const std::vector<Panel>& panels = mesh.panels();
+// The charges of each mode (a mirror sign, or 0 without the mirror) from one fill: the direct
+// influences D and those of the mirror images M, combined as D + m M.
+Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSettings& settings,
+                                         bool mirror, const std::vector<int>& modes,
+                                         const std::vector<int>& partner) {
+    // Work in units of the first layer's thickness.
+    const double unit = input.layers[0].thickness;
+    CrossSection s = input;
+    for (Layer& l : s.layers) l.thickness /= unit;
+    for (Conductor& c : s.conductors) {
+        c.left /= unit;
+        c.right /= unit;
+        c.thickness /= unit;
+    }
+    s.coating.thickness /= unit;
+
+    const auto meshed = meshSection(s, mirror, settings);
+    if (!meshed) return Refusal{meshed.refusal()};
+    const std::vector<Panel>& panels = meshed->panels;
     const int N = static_cast<int>(panels.size());
-    if (N == 0) return Refusal{"the cross-section has nothing to solve"};
 
-    // Influence of every panel (with its mirror image) at every collocation point.
+    // Which rows need the potential (conductors), which the normal field (interfaces, and the
+    // zero-thickness strips between two media, for their free charge).
+    std::vector<char> wantP(N), wantE(N);
+    std::vector<Source> sources(N);
+    for (int i = 0; i < N; ++i) {
+        const Panel& p = panels[i];
+        wantP[i] = p.kind != PanelKind::interface;
+        wantE[i] = p.kind == PanelKind::interface ||
+                   (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
+        sources[i] = sourceOf(p, meshed->open ? 0 : pi / (2 * meshed->total));
+    }
+    std::vector<Target> targets(N);
+    for (int i = 0; i < N; ++i) {
+        const double k = meshed->open ? 0 : pi / (2 * meshed->total);
+        targets[i] = {panels[i].mx, panels[i].my, std::sin(k * panels[i].my), std::cos(k * panels[i].my)};
+    }
     const OnePlane one(settings);
-    const TwoPlanes two(total, settings);
-    Eigen::MatrixXd P(N, N), E(N, N);  // potential; normal field (rows needing it)
-    std::vector<bool> wantsField(N);
-    for (int i = 0; i < N; ++i) {
-        const Panel& p = panels[i];
-        wantsField[i] = p.kind == PanelKind::interface ||
-                        (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
+    const TwoPlanes two(meshed->total, settings);
+    // One matrix of influences: the potential in a conductor's row, the normal field in an
+    // interface's; the direct influences (with the planes) in D, those of the mirror images in
+    // X, combined as D + m X for the mirror sign m. The zero-thickness strips between two media
+    // also need the normal field at their panels: rows of T (direct) and TX (images).
+    std::vector<int> thin;  // panel of each row of T
+    for (int i = 0; i < N; ++i)
+        if (wantP[i] && wantE[i]) thin.push_back(i);
+    const int nt = static_cast<int>(thin.size());
+    std::vector<int> thinRow(N, -1);
+    for (int r = 0; r < nt; ++r) thinRow[thin[r]] = r;
+    Eigen::MatrixXd D(N, N), X, T(nt, N), TX;
+    if (mirror) {
+        X.resize(N, N);
+        TX.resize(nt, N);
     }
-    for (int i = 0; i < N; ++i) {
-        const Panel& t = panels[i];
-        for (int j = 0; j < N; ++j) {
-            const Panel& q = panels[j];
-            Accumulated acc;
-            const Source src{q.ax, q.ay, q.bx, q.by};
-            if (open) {
-                one.add(acc, t.mx, t.my, src, 1, i == j);
-                if (mirror) one.add(acc, t.mx, t.my, {-q.ax, q.ay, -q.bx, q.by}, mode, false);
+    // Column by column: Eigen stores them contiguously.
+    for (int j = 0; j < N; ++j) {
+        const Source& src = sources[j];
+        const Source img = mirrored(src);
+        for (int i = 0; i < N; ++i) {
+            const Panel& t = panels[i];
+            const bool p = wantP[i], e = wantE[i];
+            Accumulated d, m;
+            if (meshed->open) {
+                one.add(d, t.mx, t.my, src, p, e, i == j);
+                if (mirror) one.add(m, t.mx, t.my, img, p, e, false);
             } else {
-                two.add(acc, t.mx, t.my, src, 1, i == j);
-                if (mirror) two.add(acc, t.mx, t.my, {-q.ax, q.ay, -q.bx, q.by}, mode, false);
+                two.add(d, targets[i], src, p, e, i == j);
+                if (mirror) two.add(m, targets[i], img, p, e, false);
             }
-            P(i, j) = acc.phi;
-            E(i, j) = acc.ex * t.nx + acc.ey * t.ny;
+            const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
+            D(i, j) = p ? d.phi : dn;
+            if (mirror) X(i, j) = p ? m.phi : mn;
+            if (p && e) {
+                T(thinRow[i], j) = dn;
+                if (mirror) TX(thinRow[i], j) = mn;
+            }
         }
     }
 
-    // With the dielectrics.
-    Eigen::MatrixXd A(N, N);
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
-    std::vector<int> conductorPanels;
-    for (int i = 0; i < N; ++i) {
-        const Panel& p = panels[i];
-        if (p.kind == PanelKind::interface) {
-            A.row(i) = (p.epsPlus - p.epsMinus) * E.row(i);
-            A(i, i) += (p.epsPlus + p.epsMinus) / 2;
-        } else {
-            A.row(i) = P.row(i);
-            rhs(i) = s.conductors[p.conductor].potential;
-            conductorPanels.push_back(i);
-        }
-    }
-    const Eigen::VectorXd sigma = A.partialPivLu().solve(rhs);
-
-    // In air: the conductor panels alone.
-    const int M = static_cast<int>(conductorPanels.size());
-    Eigen::MatrixXd Aair(M, M);
-    Eigen::VectorXd rhsAir(M);
-    for (int a = 0; a < M; ++a) {
-        for (int b = 0; b < M; ++b) Aair(a, b) = P(conductorPanels[a], conductorPanels[b]);
-        rhsAir(a) = rhs(conductorPanels[a]);
-    }
-    const Eigen::VectorXd sigmaAir = Aair.partialPivLu().solve(rhsAir);
-
+    // The conductors' panels come first (the mesh cuts them first): the air solve is the
+    // leading block.
+    int M = 0;
+    while (M < N && wantP[M]) ++M;
+    for (int i = M; i < N; ++i)
+        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
     const std::size_t nc = s.conductors.size();
-    std::vector<double> q(nc, 0), qAir(nc, 0);
-    for (int a = 0; a < M; ++a) {
-        const int i = conductorPanels[a];
-        const Panel& p = panels[i];
-        double free;
-        if (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus) {
-            const double En = E.row(i).dot(sigma);
-            free = (p.epsPlus + p.epsMinus) / 2 * sigma(i) + (p.epsPlus - p.epsMinus) * En;
-        } else {
-            free = p.epsPlus * sigma(i);
-        }
-        q[p.conductor] += free * p.len;
-        qAir[p.conductor] += sigmaAir(a) * p.len;
-    }
-    Charges out;
-    out.panels = N;
-    out.withDielectric.resize(nc);
-    out.inAir.resize(nc);
     constexpr double eps0 = 8.8541878128e-12;
-    for (std::size_t i = 0; i < nc; ++i) {
-        const Conductor& c = s.conductors[i];
-        double qi = q[i], qa = qAir[i];
-        if (mirror) {
-            if (c.left < 0 && c.right > 0) {
-                qi *= 2;
-                qa *= 2;
-            } else if (c.right <= 0) {
-                qi = mode * q[partner[i]];
-                qa = mode * qAir[partner[i]];
+
+    std::vector<Charges> out;
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
+    for (int i = 0; i < M; ++i) rhs(i) = s.conductors[panels[i].conductor].potential;
+    Eigen::VectorXd jump(N), diag(N);  // interface rows: (e+ - e-) En + (e+ + e-)/2 sigma
+    for (int i = 0; i < N; ++i) {
+        jump(i) = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
+        diag(i) = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
+    }
+    Eigen::MatrixXd A(N, N), Aair(M, M);
+    for (std::size_t k = 0; k < modes.size(); ++k) {
+        const int mode = modes[k];
+        const double mm = mirror ? mode : 0;
+        // The last mode may take D itself.
+        Eigen::MatrixXd& S = (k + 1 == modes.size()) ? D : A;
+        if (mirror) S = D + mm * X;
+        else if (&S != &D) S = D;
+        Aair = S.topLeftCorner(M, M);
+        S.array().colwise() *= jump.array();
+        S.diagonal() += diag;
+        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> lu(S);
+        const Eigen::VectorXd sigma = lu.solve(rhs);
+        // In air: the conductor panels alone.
+        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
+        const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
+
+        std::vector<double> q(nc, 0), qAir(nc, 0);
+        for (int i = 0; i < M; ++i) {
+            const Panel& p = panels[i];
+            double free;
+            if (thinRow[i] >= 0) {
+                const int r = thinRow[i];
+                const double En = mirror ? (T.row(r) + mm * TX.row(r)).dot(sigma) : T.row(r).dot(sigma);
+                free = (p.epsPlus + p.epsMinus) / 2 * sigma(i) + (p.epsPlus - p.epsMinus) * En;
+            } else {
+                free = p.epsPlus * sigma(i);
             }
+            q[p.conductor] += free * p.len;
+            qAir[p.conductor] += sigmaAir(i) * p.len;
         }
-        // Charges came out per unit of the potentials in units of eps0; lengths cancel.
-        out.withDielectric[i] = eps0 * qi;
-        out.inAir[i] = eps0 * qa;
-        if (!std::isfinite(out.withDielectric[i]) || !std::isfinite(out.inAir[i]))
-            return Refusal{"the field solve did not converge for this cross-section"};
+        Charges c;
+        c.panels = N;
+        c.withDielectric.resize(nc);
+        c.inAir.resize(nc);
+        for (std::size_t i = 0; i < nc; ++i) {
+            const Conductor& k = s.conductors[i];
+            double qi = q[i], qa = qAir[i];
+            if (mirror) {
+                if (k.left < 0 && k.right > 0) {
+                    qi *= 2;
+                    qa *= 2;
+                } else if (k.right <= 0) {
+                    qi = mode * q[partner[i]];
+                    qa = mode * qAir[partner[i]];
+                }
+            }
+            // Charges came out per unit of the potentials in units of eps0; lengths cancel.
+            c.withDielectric[i] = eps0 * qi;
+            c.inAir[i] = eps0 * qa;
+            if (!std::isfinite(c.withDielectric[i]) || !std::isfinite(c.inAir[i]))
+                return Refusal{"the field solve did not converge for this cross-section"};
+        }
+        out.push_back(std::move(c));
     }
     return out;
+}
+
+}  // namespace
+
+Outcome<Charges> solveCrossSection(const CrossSection& section, const MeshSettings& settings) {
+    if (const std::string why = checkSection(section); !why.empty()) return Refusal{why};
+    std::vector<int> partner;
+    const int mode = mirrorSymmetry(section, partner);
+    const auto charges = solveModes(section, settings, mode != 0, {mode}, partner);
+    if (!charges) return Refusal{charges.refusal()};
+    return (*charges)[0];
+}
+
+Outcome<ModeCharges> solveMirrorModes(const CrossSection& section, const MeshSettings& settings) {
+    if (const std::string why = checkSection(section); !why.empty()) return Refusal{why};
+    CrossSection even = section;
+    std::vector<int> partner;
+    for (Conductor& c : even.conductors)
+        if (c.right <= 0) c.potential = 0;
+    // The left half takes the potentials of its mirror images.
+    for (Conductor& c : even.conductors) {
+        if (c.right > 0) continue;
+        for (const Conductor& d : section.conductors)
+            if (d.left >= 0 && d.surface == c.surface &&
+                std::abs(d.left + c.right) <= 1e-12 * (std::abs(d.left) + section.layers[0].thickness))
+                c.potential = d.potential;
+    }
+    if (mirrorSymmetry(even, partner) != 1)
+        return Refusal{"the cross-section is not its own mirror image about x = 0"};
+    for (const Conductor& c : section.conductors)
+        if (c.left < 0 && c.right > 0 && c.potential != 0)
+            return Refusal{"a conductor on the mirror plane must be at 0 V for the odd mode"};
+    const auto charges = solveModes(even, settings, true, {1, -1}, partner);
+    if (!charges) return Refusal{charges.refusal()};
+    return ModeCharges{.even = (*charges)[0], .odd = (*charges)[1]};
 }
 
 }  // namespace solver

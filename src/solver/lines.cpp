@@ -17,11 +17,18 @@ constexpr double largestRatio = 1e4;
 bool positive(double v) { return std::isfinite(v) && v > 0; }
 bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
 
-std::string checkRatio(const char* what, double v, double h, const char* height) {
-    if (v < smallestRatio * h || v > largestRatio * h)
-        return std::string(what) + " must lie between 1e-4 and 1e4 times " + height;
+std::string checkRatio(const char* what, double v, double h, const char* height,
+                       double largest = largestRatio) {
+    if (v < smallestRatio * h || v > largest * h) {
+        return std::string(what) + " must lie between 1e-4 and " +
+               (largest == largestRatio ? "1e4" : "100") + " times " + height;
+    }
     return {};
 }
+
+// Between two planes the panels stay under half the spacing: a strip or gap wider than this
+// many spacings would need too many (and is two lines, or a plate, by then).
+constexpr double largestBetweenPlanes = 100;
 
 std::string checkMicrostrip(const MicrostripGeometry& g) {
     if (!positive(g.h)) return "the board's height must be a positive number";
@@ -53,7 +60,9 @@ std::string checkStripline(const StriplineGeometry& g) {
     if (g.erAbove && (!std::isfinite(*g.erAbove) || !(*g.erAbove >= 1)))
         return "the Er above the strip must be 1 or more";
     const double b = g.h + g.t + g.hAbove;
-    if (auto why = checkRatio("the strip's width", g.W, b, "the plane spacing"); !why.empty())
+    if (auto why = checkRatio("the strip's width", g.W, b, "the plane spacing",
+                              largestBetweenPlanes);
+        !why.empty())
         return why;
     if (g.hAbove < smallestRatio * b || g.h < smallestRatio * b)
         return "the strip lies too close to a plane (under 1e-4 of the plane spacing)";
@@ -62,9 +71,9 @@ std::string checkStripline(const StriplineGeometry& g) {
     return {};
 }
 
-std::string checkGap(double S, double h) {
+std::string checkGap(double S, double h, const char* height, double largest) {
     if (!positive(S)) return "the gap between the strips must be a positive number";
-    return checkRatio("the gap between the strips", S, h, "the height");
+    return checkRatio("the gap between the strips", S, h, height, largest);
 }
 
 Conductor strip(double left, double right, double t, double potential) {
@@ -96,13 +105,18 @@ LineResult lineFrom(double q, double qAir, double v, int panels) {
     return r;
 }
 
-Outcome<PairResult> solvePair(const CrossSection& odd, const CrossSection& even,
-                              const MeshSettings& mesh) {
-    const auto o = solveLine(odd, 1, mesh);
-    if (!o) return Refusal{o.refusal()};
-    const auto e = solveLine(even, 1, mesh);
-    if (!e) return Refusal{e.refusal()};
-    return PairResult{.odd = *o, .even = *e};
+// Both modes from one fill; conductor 1 is the right strip.
+Outcome<PairResult> solvePair(const CrossSection& even, const MeshSettings& mesh) {
+    const auto modes = solveMirrorModes(even, mesh);
+    if (!modes) return Refusal{modes.refusal()};
+    const LineResult odd = lineFrom(modes->odd.withDielectric[1], modes->odd.inAir[1], 1,
+                                    modes->odd.panels);
+    const LineResult evenLine = lineFrom(modes->even.withDielectric[1], modes->even.inAir[1], 1,
+                                         modes->even.panels);
+    for (const LineResult& r : {odd, evenLine})
+        if (!(r.C > 0) || !(r.Cair > 0) || !std::isfinite(r.z0))
+            return Refusal{"the field solve did not converge for this cross-section"};
+    return PairResult{.odd = odd, .even = evenLine};
 }
 
 }  // namespace
@@ -159,15 +173,16 @@ Outcome<LineResult> solveStripline(const StriplineGeometry& g, const MeshSetting
 
 Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g, const MeshSettings& mesh) {
     if (auto why = checkMicrostrip(g.line); !why.empty()) return Refusal{why};
-    if (auto why = checkGap(g.S, g.line.h); !why.empty()) return Refusal{why};
-    return solvePair(microstripPairSection(g, true), microstripPairSection(g, false), mesh);
+    if (auto why = checkGap(g.S, g.line.h, "the board's height", largestRatio); !why.empty()) return Refusal{why};
+    return solvePair(microstripPairSection(g, false), mesh);
 }
 
 Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const MeshSettings& mesh) {
     if (auto why = checkStripline(g.line); !why.empty()) return Refusal{why};
-    if (auto why = checkGap(g.S, g.line.h + g.line.t + g.line.hAbove); !why.empty())
+    if (auto why = checkGap(g.S, g.line.h + g.line.t + g.line.hAbove, "the plane spacing",
+                                largestBetweenPlanes); !why.empty())
         return Refusal{why};
-    return solvePair(striplinePairSection(g, true), striplinePairSection(g, false), mesh);
+    return solvePair(striplinePairSection(g, false), mesh);
 }
 
 }  // namespace solver
