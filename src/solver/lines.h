@@ -29,8 +29,8 @@ struct LineResult {
 };
 
 struct PairResult {
-    LineResult odd;
-    LineResult even;
+    LineResult odd = {};
+    LineResult even = {};
     double zDiff() const { return 2 * odd.z0; }
     double zCommon() const { return even.z0 / 2; }
 };
@@ -56,16 +56,16 @@ struct StriplineGeometry {
     double h = 0;
     double hAbove = 0;
     double er = 1;
-    std::optional<double> erAbove;
+    std::optional<double> erAbove = {};
 };
 
 struct MicrostripPairGeometry {
-    MicrostripGeometry line;
+    MicrostripGeometry line = {};
     double S = 0;  // gap between the facing edges
 };
 
 struct StriplinePairGeometry {
-    StriplineGeometry line;
+    StriplineGeometry line = {};
     double S = 0;
 };
 
