@@ -1,15 +1,20 @@
 // The field solver against exact references (Cohn's zero-thickness stripline, single and coupled;
 // Hammerstad and Jensen's zero-thickness microstrip in air), against limits that need no
 // reference (Er 1, a uniform dielectric, a pair far apart, mirror images), and against itself
-// refined far past its default mesh. Then its refusals, the designs and the dispersion law.
+// refined far past its default mesh. Then its refusals, the designs, the dispersion law and the
+// closed forms' measured error.
 
+#include "models/microstrip.h"
+#include "models/stripline.h"
 #include "solver/cross_section.h"
 #include "solver/design.h"
 #include "solver/dispersion.h"
+#include "solver/formula_accuracy.h"
 #include "solver/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -558,6 +563,67 @@ TEST(SolverDispersion, KnownRise) {
     const double e = microstripDispersedEr(6.7, 10, 0.95, 12.7);
     EXPECT_GT(e, 7.1);
     EXPECT_LT(e, 7.7);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The closed forms' measured error (formula_accuracy.h) against the same measurement made now:
+// a table left behind by a change to the models or the solver fails here.
+
+namespace {
+
+double liveMicrostripError(double u, double t, double er) {
+    const double h = 0.0625;
+    const double z = microstripAnalysis({.f = 1, .h = h, .t = std::max(t * h, 1e-6), .W = u * h, .er = er}, {}).outputs.z0;
+    return z / solveMicrostrip({.W = u, .t = t, .h = 1, .er = er})->z0 - 1;
+}
+
+TEST(SolverFormulaAccuracy, TableIsTheMeasurement) {
+    struct Point {
+        double u, t, er;
+    };
+    for (const Point p : {Point{1.5, 0.2, 4.4}, Point{0.05, 0, 1}, Point{0.3, 0.05, 10.2}, Point{20, 0.5, 13},
+                          Point{5, 0.01, 2.2}, Point{0.7, 0.35, 3.5}}) {
+        EXPECT_NEAR(microstripFormulaAccuracy(p.u, p.t, p.er, 0).z0Error,
+                    std::abs(liveMicrostripError(p.u, p.t, p.er)), 2e-4)
+            << p.u << " " << p.t << " " << p.er;
+    }
+    for (double u : {0.1, 0.3, 2.0}) {
+        for (double t : {0.0, 0.1}) {
+            const double b = 0.125, th = std::max(t * b, 1e-6);
+            const double z = striplineAnalysis({.f = 1, .h = (b - th) / 2, .t = th, .W = u * b, .er = 1}, {}).outputs.z0;
+            const double live = z / solveStripline({.W = u, .t = t, .h = (1 - t) / 2, .hAbove = (1 - t) / 2, .er = 1})->z0 - 1;
+            EXPECT_NEAR(striplineFormulaAccuracy(u, t).z0Error, std::abs(live), 2e-4) << u << " " << t;
+        }
+    }
+}
+
+// Between the grid's points, where the error is smooth, the interpolation follows it.
+TEST(SolverFormulaAccuracy, BetweenGridPoints) {
+    struct Point {
+        double u, t, er;
+    };
+    for (const Point p : {Point{1.25, 0.175, 4.0}, Point{0.4, 0.12, 3.0}, Point{2.5, 0.3, 6.0}}) {
+        const double live = std::abs(liveMicrostripError(p.u, p.t, p.er));
+        EXPECT_NEAR(microstripFormulaAccuracy(p.u, p.t, p.er, 0).z0Error, live, 0.15 * live)
+            << p.u << " " << p.t << " " << p.er;
+    }
+}
+
+TEST(SolverFormulaAccuracy, TheRegionsOffByMoreThanOnePercent) {
+    // 1 oz on 0.2 mm, the everyday case the formulas miss; thin copper on a thick board is fine.
+    EXPECT_TRUE(outsideFormulaAccuracy(microstripFormulaAccuracy(1.485, 0.175, 4.4, 0)));
+    EXPECT_FALSE(outsideFormulaAccuracy(microstripFormulaAccuracy(1.9, 0.005, 4.4, 0.5)));
+    // High frequency: the effective Er's law parts from Kirschning and Jansen's.
+    EXPECT_TRUE(outsideFormulaAccuracy(microstripFormulaAccuracy(1.9, 0.005, 4.4, 30)));
+    EXPECT_GT(microstripFormulaAccuracy(1.9, 0, 4.4, 30).effectiveErError,
+              microstripFormulaAccuracy(1.9, 0, 4.4, 1).effectiveErError);
+    EXPECT_FALSE(outsideFormulaAccuracy(striplineFormulaAccuracy(1, 0.05)));
+    // Beyond the grid: its edge, finite.
+    const FormulaAccuracy far = microstripFormulaAccuracy(1e3, 5, 100, 1e3);
+    EXPECT_TRUE(std::isfinite(far.z0Error) && std::isfinite(far.effectiveErError));
+    EXPECT_TRUE(std::isfinite(microstripFormulaAccuracy(std::nan(""), 0.1, 4.4, 0).z0Error));
 }
 
 }  // namespace
