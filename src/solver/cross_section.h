@@ -16,7 +16,7 @@
 //
 //   CrossSection s{.layers = {{.thickness = 1, .er = 4.4}},
 //                  .conductors = {{.left = -1, .right = 1, .thickness = 0.1, .potential = 1}}};
-//   solveCrossSection(s)->withDielectric[0]  -> about 1.05e-10 C/m (a 1 V strip, W/h 2)
+//   solveCrossSection(s)->withDielectric[0]  -> about 1.275e-10 C/m (a 1 V strip, W/h 2)
 
 #include <optional>
 #include <string>

@@ -9,10 +9,10 @@
 // the height below the strip for stripline); a target no dimension there reaches is refused,
 // naming the nearest impedance found.
 //
-//   designMicrostrip({.t = 0.035, .h = 0.2, .er = 4.4}, 50)->W   -> about 0.35 (a field-solved
-//       50 ohm strip, 16 % wider than the closed form's)
+//   designMicrostrip({.t = 0.035, .h = 0.2, .er = 4.4}, 50)->W   -> 0.3531 in 4 solves (the
+//       closed form's 0.297 solves to 54.9 ohms)
 //   designMicrostripPair({.line = {.W = 0.1, .t = 0.035, .h = 0.2, .er = 4.4}}, 100,
-//                        PairDimension::gap)->value   -> the gap for Zdiff 100 ohms
+//                        PairDimension::gap)->value   -> 0.0674, the gap for Zdiff 100 ohms
 
 #include <functional>
 #include <optional>

@@ -10,7 +10,7 @@
 // law is still smooth, monotone in f and bounded by Er, and is used as it stands.
 //
 //   microstripDispersedEr(3.3, 4.4, 1.9, 0)    -> 3.3 (the static value)
-//   microstripDispersedEr(3.3, 4.4, 1.9, 10)   -> about 3.46 (10 GHz on a 1 mm board)
+//   microstripDispersedEr(3.3, 4.4, 1.9, 10)   -> 3.475 (10 GHz on a 1 mm board)
 
 namespace solver {
 

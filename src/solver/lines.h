@@ -7,9 +7,9 @@
 // mode puts the strips at +1 V and -1 V, its even mode both at +1 V, and each mode's constants
 // are those of one strip (Zdiff = 2 Zodd, Zcommon = Zeven / 2).
 //
-//   solveMicrostrip({.W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4})->z0   -> about 45.9 ohms
+//   solveMicrostrip({.W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4})->z0   -> 54.57 ohms
 //   solveStripline({.W = 0.2, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 1})->z0
-//       -> Cohn's exact 94.15... ohms to 0.01 %
+//       -> 153.06 ohms (Cohn's exact value 153.03)
 
 #include <optional>
 
