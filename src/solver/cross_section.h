@@ -91,7 +91,8 @@ struct MeshSettings {
     double farExtent = 100;          // open surfaces run this many times the widest feature out
     double exactWithin = 3;          // panel integrals exact nearer than this many panel lengths
     double midpointBeyond = 20;      // one-point rule beyond this many (two Gauss points between)
-    int maxPanels = 700;             // a cross-section needing more is refused
+    int maxPanels = 700;             // a cross-section needing more is refused (a pair, or two
+                                     // planes, 0.85 of it; both, 0.72)
 
     // Every length and growth divided by `factor`, the quadrature widened by it: a reference.
     MeshSettings refined(double factor) const;

@@ -92,7 +92,7 @@ struct Grade {
 };
 
 // Panels along the capped middle of a segment, at most.
-constexpr double maxMiddlePanels = 80;
+constexpr double maxMiddlePanels = 40;
 
 class Mesher {
 public:
@@ -667,6 +667,11 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     if (!meshed) return Refusal{meshed.refusal()};
     const std::vector<Panel>& panels = meshed->panels;
     const int N = static_cast<int>(panels.size());
+    // The time goes as the fill (N^2, dearer for the two-plane kernel) and the LU (N^3) of each
+    // mode: both modes, or two planes, get fewer panels, so no accepted geometry takes much
+    // longer than another.
+    const double budget = settings.maxPanels * (modes.size() > 1 ? 0.85 : 1) * (meshed->open ? 1 : 0.85);
+    if (N > budget) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
 
     // Which rows need the potential (conductors), which the normal field (interfaces, and the
     // zero-thickness strips between two media, for their free charge).
