@@ -151,7 +151,7 @@ public:
             return eb.refined ? gb.count(x) : x / std::min(cap, size(ga, L));
         };
         const double uA = countA(meet), uB = countB(L - meet), U = uA + uB;
-        if (!std::isfinite(U)) return false;
+        if (!std::isfinite(U) || U > settings_.maxPanels) return false;
         const int n = std::max(1, static_cast<int>(std::ceil(U - 1e-9)));
         if (static_cast<int>(panels_.size()) + n > settings_.maxPanels) return false;
         auto position = [&](int i) {
