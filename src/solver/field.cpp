@@ -427,11 +427,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-struct Geometry {
-    std::vector<double> levels;  // y of the top face of each layer
-    double top = 0;              // y of the upper plane (or of the open top surface)
-};
-
 std::string checkSection(const CrossSection& s) {
     if (s.layers.empty()) return "the cross-section has no dielectric layer";
     for (const Layer& l : s.layers) {
