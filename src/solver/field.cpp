@@ -1,0 +1,839 @@
+// The boundary-element solve behind solveCrossSection: the mesh, the panel integrals and the
+// dense system. Unknowns are the total (free + bound) charge densities on the panels, in units of
+// the vacuum permittivity, so every charge sits in vacuum and the kernel is the Laplace one:
+//   potential of a unit line charge  -ln(r) / 2 pi    (with the planes' images, or the
+//   two-plane Green's function (1/4 pi) ln[(cosh a - cos(pi(y+y')/b)) / (cosh a - cos(pi(y-y')/b))]
+//   with a = pi (x - x') / b, for plane spacing b).
+// Rows: a conductor panel holds its conductor's potential; an interface panel joins the normal
+// displacement across it: (e+ + e-)/2 sigma + (e+ - e-) En(the other charges) = 0. The free charge
+// on a conductor face is e_adjacent sigma; on a zero-thickness strip between two media it is
+// (e_top + e_bottom)/2 sigma + (e_top - e_bottom) En.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <Eigen/Dense>
+
+#include "solver/cross_section.h"
+
+namespace solver {
+
+MeshSettings MeshSettings::refined(double factor) const {
+    MeshSettings m = *this;
+    m.firstPanel /= factor;
+    m.conductorGrowth /= factor;
+    m.surfaceGrowth /= factor;
+    m.farGrowth /= factor;
+    m.farExtent *= factor;
+    m.farGrowthFrom *= factor;
+    m.capFraction /= factor;
+    m.coatingFirstPanel /= factor;
+    m.exactWithin *= factor;
+    m.midpointBeyond *= factor;
+    m.maxPanels = std::max(m.maxPanels, static_cast<int>(m.maxPanels * factor * 1.5));
+    return m;
+}
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double inv2pi = 1 / (2 * pi);
+
+enum class PanelKind { conductor, thinConductor, interface };
+
+struct Panel {
+    double ax, ay, bx, by;  // ends
+    double mx, my;          // midpoint (collocation)
+    double len;
+    double tx, ty;  // unit tangent, a to b
+    double nx, ny;  // unit normal: out of a conductor, toward epsPlus across an interface
+    PanelKind kind;
+    int conductor;     // index, for conductor panels
+    double epsPlus;    // the medium on the normal side (a conductor face's adjacent medium)
+    double epsMinus;   // the medium on the other side (interfaces, zero-thickness strips)
+};
+
+// One end of a straight segment to be cut into panels: graded from `first` when refined.
+struct End {
+    bool refined = false;
+    double first = 0;
+};
+
+// Grading from one end: panel size min(cap, first + growth d) at distance d from it; with no cap,
+// past the knee the panels grow by growth2 instead (far out, where the charge is smooth and
+// small).
+struct Grade {
+    double first, growth, cap;
+    double knee = std::numeric_limits<double>::infinity(), growth2 = 0;
+    // Panels (a real number) from the end out to distance x.
+    double count(double x) const {
+        if (x > knee) {
+            const double sk = first + growth * knee;
+            return std::log1p(growth * knee / first) / growth + std::log1p(growth2 * (x - knee) / sk) / growth2;
+        }
+        const double xc = (cap - first) / growth;  // where the cap takes over
+        if (x <= xc) return std::log1p(growth * x / first) / growth;
+        return std::log1p(growth * xc / first) / growth + (x - xc) / cap;
+    }
+    double inverse(double u) const {
+        if (knee < std::numeric_limits<double>::infinity()) {
+            const double uk = std::log1p(growth * knee / first) / growth;
+            if (u > uk) return knee + std::expm1(growth2 * (u - uk)) * (first + growth * knee) / growth2;
+        }
+        const double xc = (cap - first) / growth;
+        const double uc = std::log1p(growth * xc / first) / growth;
+        if (u <= uc) return std::expm1(growth * u) * first / growth;
+        return xc + (u - uc) * cap;
+    }
+};
+
+// Panels along the capped middle of a segment, at most.
+constexpr double maxMiddlePanels = 40;
+
+class Mesher {
+public:
+    // capLimit: no panel longer (the two-plane kernel's smooth part is smooth only on the scale
+    // of the plane spacing).
+    Mesher(bool mirror, const MeshSettings& settings, double capLimit)
+        : mirror_(mirror), settings_(settings), capLimit_(capLimit) {}
+
+    // Cuts the segment a..b into panels (all with the same kind and media), graded toward the
+    // refined ends. In a mirrored solve only its part at x >= 0 is kept.
+    bool add(double ax, double ay, double bx, double by, End ea, End eb, double growth, double cap,
+             double nx, double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus,
+             double knee = std::numeric_limits<double>::infinity()) {
+        if (mirror_) {
+            if (ax <= 0 && bx <= 0) return true;
+            if (ax < 0) {
+                ay = ay + (by - ay) * (0 - ax) / (bx - ax);
+                ax = 0;
+                ea = {};
+            }
+            if (bx < 0) {
+                by = by + (ay - by) * (0 - bx) / (ax - bx);
+                bx = 0;
+                eb = {};
+            }
+        }
+        const double L = std::hypot(bx - ax, by - ay);
+        if (!(L > 0)) return true;
+        const double inf = std::numeric_limits<double>::infinity();
+        // However long the segment, a bounded number of panels along its middle: far from
+        // the corners the charge is smooth.
+        cap = std::min(std::max(cap, L / maxMiddlePanels), capLimit_);
+        Grade ga{ea.refined ? std::min(ea.first, cap) : inf, growth, cap};
+        Grade gb{eb.refined ? std::min(eb.first, cap) : inf, growth, cap};
+        if (cap == inf && ea.refined != eb.refined) {
+            // A run out to the far end.
+            ga.knee = gb.knee = knee;
+            ga.growth2 = gb.growth2 = std::max(growth, settings_.farGrowth);
+        }
+        // Where the two gradings meet (sizes equal), and the panel count along the segment.
+        auto size = [&](const Grade& g, double d) { return std::min(cap, g.first + growth * d); };
+        double meet;
+        if (!ea.refined && !eb.refined) {
+            meet = L / 2;
+        } else if (!ea.refined) {
+            meet = 0;
+        } else if (!eb.refined) {
+            meet = L;
+        } else {
+            meet = std::clamp((gb.first + growth * L - ga.first) / (2 * growth), 0.0, L);
+        }
+        auto countA = [&](double x) {
+            return ea.refined ? ga.count(x) : x / std::min(cap, size(gb, L));
+        };
+        auto countB = [&](double x) {
+            return eb.refined ? gb.count(x) : x / std::min(cap, size(ga, L));
+        };
+        const double uA = countA(meet), uB = countB(L - meet), U = uA + uB;
+        if (!std::isfinite(U) || U > settings_.maxPanels) return false;
+        const int n = std::max(1, static_cast<int>(std::ceil(U - 1e-9)));
+        if (static_cast<int>(panels_.size()) + n > settings_.maxPanels) return false;
+        auto position = [&](int i) {
+            const double u = U * i / n;
+            if (i == 0) return 0.0;
+            if (i == n) return L;
+            if (u <= uA) {
+                return ea.refined ? ga.inverse(u) : u * std::min(cap, size(gb, L));
+            }
+            const double v = U - u;
+            return L - (eb.refined ? gb.inverse(v) : v * std::min(cap, size(ga, L)));
+        };
+        const double ux = (bx - ax) / L, uy = (by - ay) / L;
+        double s0 = 0;
+        for (int i = 1; i <= n; ++i) {
+            const double s1 = position(i);
+            Panel p{};
+            p.ax = ax + ux * s0;
+            p.ay = ay + uy * s0;
+            p.bx = ax + ux * s1;
+            p.by = ay + uy * s1;
+            if (i == n) {
+                p.bx = bx;
+                p.by = by;
+            }
+            p.mx = (p.ax + p.bx) / 2;
+            p.my = (p.ay + p.by) / 2;
+            p.len = std::hypot(p.bx - p.ax, p.by - p.ay);
+            p.tx = ux;
+            p.ty = uy;
+            p.nx = nx;
+            p.ny = ny;
+            p.kind = kind;
+            p.conductor = conductor;
+            p.epsPlus = epsPlus;
+            p.epsMinus = epsMinus;
+            if (p.len > 0) panels_.push_back(p);
+            s0 = s1;
+        }
+        return true;
+    }
+
+    std::vector<Panel>& panels() { return panels_; }
+
+private:
+    bool mirror_;
+    const MeshSettings& settings_;
+    double capLimit_;
+    std::vector<Panel> panels_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Panel integrals. For a unit density on the segment a..b and a point p:
+//   I = integral of ln|p - r'| ds',  and its gradient with respect to p.
+
+struct Integral {
+    double I = 0, gx = 0, gy = 0;
+};
+
+// Exact. `self` when p is the panel's own midpoint: the principal value of the normal gradient.
+Integral exactLog(double px, double py, double ax, double ay, double bx, double by, bool self) {
+    const double L = std::hypot(bx - ax, by - ay);
+    const double tx = (bx - ax) / L, ty = (by - ay) / L;
+    const double cx = (ax + bx) / 2, cy = (ay + by) / 2;
+    const double u = (px - cx) * tx + (py - cy) * ty;
+    const double v = -(px - cx) * ty + (py - cy) * tx;  // along n = (-ty, tx)
+    const double x1 = u + L / 2, x2 = u - L / 2;
+    const double av = std::abs(v);
+    const double r1 = x1 * x1 + v * v, r2 = x2 * x2 + v * v;
+    auto F = [&](double x, double r) {
+        const double lg = r > 0 ? 0.5 * x * std::log(r) : 0.0;
+        const double at = av > 0 ? av * std::atan(x / av) : 0.0;
+        return lg - x + at;
+    };
+    Integral out;
+    out.I = F(x1, r1) - F(x2, r2);
+    // Tangential and normal components of the gradient.
+    const double gt = (r1 > 0 && r2 > 0) ? 0.5 * std::log(r1 / r2) : 0.0;
+    double gn = 0;
+    if (!self) gn = std::atan2(v * L, x1 * x2 + v * v);
+    out.gx = gt * tx - gn * ty;
+    out.gy = gt * ty + gn * tx;
+    return out;
+}
+
+// The one- and two-point rules, for panels far from p.
+Integral pointLog(double px, double py, double qx, double qy, double w, bool wantI) {
+    const double dx = px - qx, dy = py - qy;
+    const double r2 = dx * dx + dy * dy;
+    return {wantI ? 0.5 * w * std::log(r2) : 0.0, w * dx / r2, w * dy / r2};
+}
+
+constexpr double gaussOffset = 0.28867513459481288225;  // 1 / (2 sqrt 3)
+
+// A panel as a source: its ends, centre, length and the offset of its two Gauss points.
+// With the two planes, sin and cos of (pi / 2b) y at its centre and its two Gauss points.
+struct Source {
+    double ax, ay, bx, by;
+    double cx, cy, L, ox, oy;
+    double sn[3] = {}, cs[3] = {};
+};
+
+// k: pi / 2b for the two-plane kernel's sines, or 0.
+Source sourceOf(const Panel& p, double k) {
+    Source s{p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len,
+             (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
+    if (k > 0) {
+        const double ys[3] = {s.cy, s.cy - s.oy, s.cy + s.oy};
+        for (int n = 0; n < 3; ++n) {
+            s.sn[n] = std::sin(k * ys[n]);
+            s.cs[n] = std::cos(k * ys[n]);
+        }
+    }
+    return s;
+}
+
+Source mirrored(const Source& s) {  // its image in x = 0
+    Source m = s;
+    m.ax = -s.ax;
+    m.bx = -s.bx;
+    m.cx = -s.cx;
+    m.ox = -s.ox;
+    return m;
+}
+
+Source flipped(const Source& s, double y0) {  // its image in the line y = y0
+    return {s.ax, 2 * y0 - s.ay, s.bx, 2 * y0 - s.by, s.cx, 2 * y0 - s.cy, s.L, s.ox, -s.oy};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kernels with their images. add() adds the potential and the field at p of a unit density on
+// s, what is asked for of each: potential = -I / 2 pi, field = grad I / 2 pi.
+
+struct Accumulated {
+    double phi = 0, ex = 0, ey = 0;
+};
+
+class OnePlane {
+public:
+    explicit OnePlane(const MeshSettings& m) : near_(m.exactWithin), far_(m.midpointBeyond) {}
+
+    // The source and its image in the ground plane y = 0.
+    void add(Accumulated& acc, double px, double py, const Source& s, bool wantP, bool wantE,
+             bool self) const {
+        const double dx = px - s.cx, dya = py - s.cy, dyb = py + s.cy;
+        const double ra = dx * dx + dya * dya, rb = dx * dx + dyb * dyb;
+        const double lim = far_ * far_ * s.L * s.L;
+        if (ra > lim && rb > lim) {
+            // Both by the one-point rule, the two logarithms as one.
+            if (wantP) acc.phi -= s.L * inv2pi * 0.5 * std::log(ra / rb);
+            if (wantE) {
+                acc.ex += s.L * inv2pi * (dx / ra - dx / rb);
+                acc.ey += s.L * inv2pi * (dya / ra - dyb / rb);
+            }
+            return;
+        }
+        term(acc, px, py, s, ra, 1, wantP, wantE, self);
+        term(acc, px, py, flipped(s, 0), rb, -1, wantP, wantE, false);
+    }
+
+private:
+    void term(Accumulated& acc, double px, double py, const Source& s, double d2, double sign,
+              bool wantP, bool wantE, bool self) const {
+        const double L2 = s.L * s.L;
+        Integral g;
+        if (d2 > far_ * far_ * L2) {
+            g = pointLog(px, py, s.cx, s.cy, s.L, wantP);
+        } else if (d2 > near_ * near_ * L2) {
+            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, wantP);
+            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, wantP);
+            g = {g1.I + g2.I, g1.gx + g2.gx, g1.gy + g2.gy};
+        } else {
+            g = exactLog(px, py, s.ax, s.ay, s.bx, s.by, self);
+        }
+        acc.phi -= sign * inv2pi * g.I;
+        if (wantE) {
+            acc.ex += sign * inv2pi * g.gx;
+            acc.ey += sign * inv2pi * g.gy;
+        }
+    }
+
+    double near_, far_;
+};
+
+// A collocation point, with sin and cos of (pi / 2b) y for the two-plane kernel.
+struct Target {
+    double x, y, sn, cs;
+};
+
+class TwoPlanes {
+public:
+    TwoPlanes(double b, const MeshSettings& m) : b_(b), near_(m.exactWithin), far_(m.midpointBeyond) {}
+
+    void add(Accumulated& acc, const Target& p, const Source& s, bool wantP, bool wantE,
+             bool self) const {
+        const double dx = p.x - s.cx;
+        auto d2 = [&](double y) { return dx * dx + (p.y - y) * (p.y - y); };
+        const double nearest = std::min({d2(s.cy), d2(-s.cy), d2(2 * b_ - s.cy)});
+        const double L2 = s.L * s.L;
+        if (nearest > near_ * near_ * L2) {
+            // The whole Green's function by a point rule.
+            if (nearest > far_ * far_ * L2) {
+                green(acc, p, s.cx, s.cy, s.sn[0], s.cs[0], s.L, false, wantP, wantE);
+            } else {
+                green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP,
+                      wantE);
+                green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP,
+                      wantE);
+            }
+            return;
+        }
+        // The source and its two nearest images exactly, the smooth rest by two points.
+        const Integral d = exactLog(p.x, p.y, s.ax, s.ay, s.bx, s.by, self);
+        const Integral lo = exactLog(p.x, p.y, s.ax, -s.ay, s.bx, -s.by, false);
+        const Integral hi = exactLog(p.x, p.y, s.ax, 2 * b_ - s.ay, s.bx, 2 * b_ - s.by, false);
+        acc.phi -= inv2pi * (d.I - lo.I - hi.I);
+        acc.ex += inv2pi * (d.gx - lo.gx - hi.gx);
+        acc.ey += inv2pi * (d.gy - lo.gy - hi.gy);
+        green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, true, wantP, wantE);
+        green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, true, wantP, wantE);
+    }
+
+private:
+    // w times the Green's function at p of a unit charge at q (sq, cq: sin and cos of
+    // (pi / 2b) qy), less (when `rest`) its direct part and its two nearest images, which are
+    // integrated exactly.
+    void green(Accumulated& acc, const Target& p, double qx, double qy, double sq, double cq,
+               double w, bool rest, bool wantP, bool wantE) const {
+        const double k = pi / b_;
+        const double a = k * (p.x - qx);
+        if (std::abs(a) > 36 && !rest) return;  // below 1e-15 of the near field
+        double phi = 0, gx = 0, gy = 0;
+        if (std::abs(a) <= 36) {
+            const double e = std::exp(a / 2), ei = 1 / e;
+            const double sh = (e - ei) / 2, ch = (e + ei) / 2;
+            // The half-angle sines from the sum formulas; near the source directly, where
+            // they are small and the difference would lose digits.
+            const double sm = rest ? std::sin(k * (p.y - qy) / 2) : p.sn * cq - p.cs * sq;
+            const double cm = p.cs * cq + p.sn * sq;
+            const double sp = p.sn * cq + p.cs * sq, cp = p.cs * cq - p.sn * sq;
+            const double D = 2 * (sh * sh + sm * sm);  // cosh a - cos(pi (y - y') / b)
+            const double N = 2 * (sh * sh + sp * sp);  // cosh a - cos(pi (y + y') / b)
+            if (wantP) phi = std::log(N / D) / (4 * pi);
+            if (wantE) {
+                // grad phi = (1/4 pi) (grad N / N - grad D / D)
+                const double sinhA = 2 * sh * ch;
+                gx = k * sinhA * (1 / N - 1 / D) / (4 * pi);
+                gy = k * (2 * sp * cp / N - 2 * sm * cm / D) / (4 * pi);
+            }
+        }
+        if (rest) {
+            // Take away the direct part and the two nearest images: -(-ln r + ln r_low + ln r_high) / 2 pi.
+            auto lg = [&](double y, double s) {
+                const double ddx = p.x - qx, ddy = p.y - y;
+                const double r2 = ddx * ddx + ddy * ddy;
+                if (wantP) phi += s * inv2pi * 0.5 * std::log(r2);
+                if (wantE) {
+                    gx += s * inv2pi * ddx / r2;
+                    gy += s * inv2pi * ddy / r2;
+                }
+            };
+            lg(qy, 1);
+            lg(-qy, -1);
+            lg(2 * b_ - qy, -1);
+        }
+        acc.phi += w * phi;
+        acc.ex -= w * gx;  // field = -grad phi
+        acc.ey -= w * gy;
+    }
+
+    double b_, near_, far_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+std::string checkSection(const CrossSection& s) {
+    if (s.layers.empty()) return "the cross-section has no dielectric layer";
+    for (const Layer& l : s.layers) {
+        if (!std::isfinite(l.thickness) || !(l.thickness > 0))
+            return "a layer's thickness must be a positive number";
+        if (!std::isfinite(l.er) || !(l.er >= 1)) return "a dielectric constant must be 1 or more";
+    }
+    if (!std::isfinite(s.coating.thickness) || s.coating.thickness < 0)
+        return "the coating's thickness must be 0 or more";
+    if (s.coating.thickness > 0) {
+        if (s.upperPlane) return "a coating needs an open top";
+        if (!std::isfinite(s.coating.er) || !(s.coating.er >= 1))
+            return "the coating's dielectric constant must be 1 or more";
+    }
+    if (s.conductors.empty()) return "the cross-section has no conductor";
+    const int n = static_cast<int>(s.layers.size());
+    for (const Conductor& c : s.conductors) {
+        if (!std::isfinite(c.left) || !std::isfinite(c.right) || !(c.right > c.left))
+            return "a conductor's width must be a positive number";
+        if (!std::isfinite(c.thickness) || c.thickness < 0)
+            return "a conductor's thickness must be 0 or more";
+        if (!std::isfinite(c.potential)) return "a conductor's potential must be a number";
+        if (c.surface < 0 || c.surface >= n || (s.upperPlane && c.surface == n - 1))
+            return "a conductor must stand on the top face of a layer below the upper plane";
+        if (c.surface + 1 < n && !(c.thickness < s.layers[c.surface + 1].thickness))
+            return s.upperPlane && c.surface + 2 == n
+                       ? "a conductor reaches the upper plane"
+                       : "a conductor reaches the next dielectric interface";
+    }
+    for (std::size_t i = 0; i < s.conductors.size(); ++i) {
+        for (std::size_t j = i + 1; j < s.conductors.size(); ++j) {
+            const Conductor &a = s.conductors[i], &b = s.conductors[j];
+            if (a.surface == b.surface && a.left <= b.right && b.left <= a.right)
+                return "two conductors overlap or touch";
+        }
+    }
+    return {};
+}
+
+// +1 or -1 when the conductors are the mirror image of each other about x = 0 with even or odd
+// potentials; 0 otherwise. partner[i] is the mirror image of conductor i.
+int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
+    const double scale = s.layers[0].thickness;
+    auto same = [&](double a, double b) { return std::abs(a - b) <= 1e-12 * (scale + std::abs(a)); };
+    bool even = true, odd = true;
+    partner.assign(s.conductors.size(), -1);
+    for (std::size_t i = 0; i < s.conductors.size(); ++i) {
+        const Conductor& a = s.conductors[i];
+        for (std::size_t j = 0; j < s.conductors.size(); ++j) {
+            const Conductor& b = s.conductors[j];
+            if (a.surface == b.surface && same(a.left, -b.right) && same(a.right, -b.left) &&
+                a.thickness == b.thickness)
+                partner[i] = static_cast<int>(j);
+        }
+        if (partner[i] < 0) return 0;
+        const Conductor& b = s.conductors[partner[i]];
+        even = even && a.potential == b.potential;
+        odd = odd && a.potential == -b.potential;
+    }
+    return even ? 1 : odd ? -1 : 0;
+}
+
+struct Meshed {
+    std::vector<Panel> panels;
+    bool open = true;
+    double total = 0;  // the height of the layers: the plane spacing when closed
+};
+
+// The panels of the (normalised) cross-section, on its right half when mirrored.
+Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
+    const int nLayers = static_cast<int>(s.layers.size());
+    std::vector<double> level(nLayers);
+    double y = 0;
+    for (int k = 0; k < nLayers; ++k) level[k] = (y += s.layers[k].thickness);
+    const double total = y;
+    const bool open = !s.upperPlane;
+    const double coat = open ? s.coating.thickness : 0;
+    const double coatEr = coat > 0 ? s.coating.er : 1;
+    auto above = [&](int k) {  // the medium just above level k
+        return k + 1 < nLayers ? s.layers[k + 1].er : coatEr;
+    };
+
+    // The smallest feature: widths, gaps, thicknesses, layers, coating.
+    double smallest = std::numeric_limits<double>::infinity();
+    double span = 0;
+    for (const Layer& l : s.layers) smallest = std::min(smallest, l.thickness);
+    for (const Conductor& c : s.conductors) {
+        smallest = std::min(smallest, c.right - c.left);
+        if (c.thickness > 0) smallest = std::min(smallest, c.thickness);
+        const double room = (c.surface + 1 < nLayers ? s.layers[c.surface + 1].thickness : 1e300) -
+                            c.thickness;
+        smallest = std::min(smallest, room);
+        span = std::max({span, std::abs(c.left), std::abs(c.right)});
+    }
+    for (std::size_t i = 0; i < s.conductors.size(); ++i)
+        for (std::size_t j = 0; j < s.conductors.size(); ++j) {
+            const Conductor &a = s.conductors[i], &b = s.conductors[j];
+            if (i != j && a.surface == b.surface && b.left > a.right)
+                smallest = std::min(smallest, b.left - a.right);
+        }
+    if (mirror) {
+        for (const Conductor& c : s.conductors)
+            if (c.left > 0) smallest = std::min(smallest, 2 * c.left);
+    }
+    if (coat > 0) smallest = std::min(smallest, coat);
+    const double h0 = settings.firstPanel * smallest;
+    const double far = open ? settings.farExtent * std::max(2 * span, total) : span + 12 * total;
+
+    const double knee = settings.farGrowthFrom * std::max(2 * span, total);
+    Mesher mesh(mirror, settings, open ? std::numeric_limits<double>::infinity() : total / 2);
+    const End corner{true, h0};
+    const End loose{};
+    bool fits = true;
+
+    // Conductor faces, counter-clockwise, each with its outward normal.
+    for (std::size_t i = 0; i < s.conductors.size(); ++i) {
+        const Conductor& c = s.conductors[i];
+        const int ci = static_cast<int>(i);
+        const double yb = level[c.surface], yt = yb + c.thickness;
+        double room = yb;
+        if (!open || c.surface + 1 < nLayers) {
+            const double next = c.surface + 1 < nLayers ? level[c.surface + 1] : total;
+            room = std::min(room, next - yt);
+        }
+        const double w = c.right - c.left;
+        double cap = settings.capFraction * std::min(w, room);
+        const double g = settings.conductorGrowth;
+        const double up = above(c.surface), down = s.layers[c.surface].er;
+        if (c.thickness > 0) {
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1,
+                             PanelKind::conductor, ci, down, down);
+            fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0,
+                             PanelKind::conductor, ci, up, up);
+            fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1,
+                             PanelKind::conductor, ci, up, up);
+            fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0,
+                             PanelKind::conductor, ci, up, up);
+        } else {
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1,
+                             PanelKind::thinConductor, ci, up, down);
+        }
+    }
+
+    // Dielectric interfaces on each level between the conductors standing there.
+    const double interfaceCap = open ? std::numeric_limits<double>::infinity() : total / 2;
+    for (int k = 0; k < nLayers; ++k) {
+        if (!open && k == nLayers - 1) break;  // the upper plane
+        const double ePlus = above(k), eMinus = s.layers[k].er;
+        if (ePlus == eMinus) continue;
+        std::vector<std::pair<double, double>> feet;
+        for (const Conductor& c : s.conductors)
+            if (c.surface == k) feet.push_back({c.left, c.right});
+        std::sort(feet.begin(), feet.end());
+        double x = -far;
+        End from = loose;
+        for (const auto& [l, r] : feet) {
+            fits &= mesh.add(x, level[k], l, level[k], from, corner, settings.surfaceGrowth,
+                             interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
+            x = r;
+            from = corner;
+        }
+        fits &= mesh.add(x, level[k], far, level[k], from, loose, settings.surfaceGrowth,
+                         interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
+    }
+
+    // The coating's outer surface: a skyline over the top level, coat above the bare board and
+    // coat above each conductor's top, its sides coat out from the conductor's.
+    if (coat > 0 && coatEr != 1) {
+        const double base = level[nLayers - 1];
+        std::vector<double> xs{-far, far};
+        for (const Conductor& c : s.conductors)
+            if (c.surface == nLayers - 1) {
+                xs.push_back(c.left - coat);
+                xs.push_back(c.right + coat);
+            }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        auto height = [&](double x) {
+            double hgt = coat;
+            for (const Conductor& c : s.conductors)
+                if (c.surface == nLayers - 1 && x > c.left - coat && x < c.right + coat)
+                    hgt = std::max(hgt, c.thickness + coat);
+            return hgt;
+        };
+        const End cc{true, settings.coatingFirstPanel * coat};
+        double smallCap = std::numeric_limits<double>::infinity();
+        for (const Conductor& c : s.conductors)
+            smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat,
+                                                                          base));
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const double xa = xs[i], xb = xs[i + 1];
+            const double hgt = height((xa + xb) / 2);
+            // Over a conductor capped as the conductors are; over the bare board as the board.
+            const bool overConductor = hgt > coat;
+            const End ea = i == 0 ? loose : cc, eb = i + 2 == xs.size() ? loose : cc;
+            fits &= mesh.add(xa, base + hgt, xb, base + hgt, ea, eb, settings.surfaceGrowth,
+                             overConductor ? smallCap : std::numeric_limits<double>::infinity(), 0, 1,
+                             PanelKind::interface, -1, 1.0, coatEr, knee);
+            if (i + 2 < xs.size()) {
+                const double next = height((xb + xs[i + 2]) / 2);
+                if (next != hgt) {
+                    // A vertical step; its normal points out of the coating, to the lower side.
+                    const double nx = next > hgt ? -1 : 1;
+                    fits &= mesh.add(xb, base + hgt, xb, base + next, cc, cc,
+                                     settings.conductorGrowth, smallCap, nx, 0,
+                                     PanelKind::interface, -1, 1.0, coatEr);
+                }
+            }
+        }
+    }
+    if (!fits) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
+    if (mesh.panels().empty()) return Refusal{"the cross-section has nothing to solve"};
+    return Meshed{.panels = std::move(mesh.panels()), .open = open, .total = total};
+}
+
+// The charges of each mode (a mirror sign, or 0 without the mirror) from one fill: the direct
+// influences D and those of the mirror images M, combined as D + m M.
+Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSettings& settings,
+                                         bool mirror, const std::vector<int>& modes,
+                                         const std::vector<int>& partner) {
+    // Work in units of the first layer's thickness.
+    const double unit = input.layers[0].thickness;
+    CrossSection s = input;
+    for (Layer& l : s.layers) l.thickness /= unit;
+    for (Conductor& c : s.conductors) {
+        c.left /= unit;
+        c.right /= unit;
+        c.thickness /= unit;
+    }
+    s.coating.thickness /= unit;
+
+    const auto meshed = meshSection(s, mirror, settings);
+    if (!meshed) return Refusal{meshed.refusal()};
+    const std::vector<Panel>& panels = meshed->panels;
+    const int N = static_cast<int>(panels.size());
+    // The time goes as the fill (N^2, dearer for the two-plane kernel) and the LU (N^3) of each
+    // mode: both modes, or two planes, get fewer panels, so no accepted geometry takes much
+    // longer than another.
+    const double budget = settings.maxPanels * (modes.size() > 1 ? 0.85 : 1) * (meshed->open ? 1 : 0.85);
+    if (N > budget) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
+
+    // Which rows need the potential (conductors), which the normal field (interfaces, and the
+    // zero-thickness strips between two media, for their free charge).
+    std::vector<char> wantP(N), wantE(N);
+    std::vector<Source> sources(N);
+    for (int i = 0; i < N; ++i) {
+        const Panel& p = panels[i];
+        wantP[i] = p.kind != PanelKind::interface;
+        wantE[i] = p.kind == PanelKind::interface ||
+                   (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
+        sources[i] = sourceOf(p, meshed->open ? 0 : pi / (2 * meshed->total));
+    }
+    std::vector<Target> targets(N);
+    for (int i = 0; i < N; ++i) {
+        const double k = meshed->open ? 0 : pi / (2 * meshed->total);
+        targets[i] = {panels[i].mx, panels[i].my, std::sin(k * panels[i].my), std::cos(k * panels[i].my)};
+    }
+    const OnePlane one(settings);
+    const TwoPlanes two(meshed->total, settings);
+    // One matrix of influences: the potential in a conductor's row, the normal field in an
+    // interface's; the direct influences (with the planes) in D, those of the mirror images in
+    // X, combined as D + m X for the mirror sign m. The zero-thickness strips between two media
+    // also need the normal field at their panels: rows of T (direct) and TX (images).
+    std::vector<int> thin;  // panel of each row of T
+    for (int i = 0; i < N; ++i)
+        if (wantP[i] && wantE[i]) thin.push_back(i);
+    const int nt = static_cast<int>(thin.size());
+    std::vector<int> thinRow(N, -1);
+    for (int r = 0; r < nt; ++r) thinRow[thin[r]] = r;
+    Eigen::MatrixXd D(N, N), X, T(nt, N), TX;
+    if (mirror) {
+        X.resize(N, N);
+        TX.resize(nt, N);
+    }
+    // Column by column: Eigen stores them contiguously.
+    for (int j = 0; j < N; ++j) {
+        const Source& src = sources[j];
+        const Source img = mirrored(src);
+        for (int i = 0; i < N; ++i) {
+            const Panel& t = panels[i];
+            const bool p = wantP[i], e = wantE[i];
+            Accumulated d, m;
+            if (meshed->open) {
+                one.add(d, t.mx, t.my, src, p, e, i == j);
+                if (mirror) one.add(m, t.mx, t.my, img, p, e, false);
+            } else {
+                two.add(d, targets[i], src, p, e, i == j);
+                if (mirror) two.add(m, targets[i], img, p, e, false);
+            }
+            const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
+            D(i, j) = p ? d.phi : dn;
+            if (mirror) X(i, j) = p ? m.phi : mn;
+            if (p && e) {
+                T(thinRow[i], j) = dn;
+                if (mirror) TX(thinRow[i], j) = mn;
+            }
+        }
+    }
+
+    // The conductors' panels come first (the mesh cuts them first): the air solve is the
+    // leading block.
+    int M = 0;
+    while (M < N && wantP[M]) ++M;
+    for (int i = M; i < N; ++i)
+        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
+    const std::size_t nc = s.conductors.size();
+    constexpr double eps0 = 8.8541878128e-12;
+
+    std::vector<Charges> out;
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
+    for (int i = 0; i < M; ++i) rhs(i) = s.conductors[panels[i].conductor].potential;
+    Eigen::VectorXd jump(N), diag(N);  // interface rows: (e+ - e-) En + (e+ + e-)/2 sigma
+    for (int i = 0; i < N; ++i) {
+        jump(i) = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
+        diag(i) = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
+    }
+    Eigen::MatrixXd A(N, N), Aair(M, M);
+    for (std::size_t k = 0; k < modes.size(); ++k) {
+        const int mode = modes[k];
+        const double mm = mirror ? mode : 0;
+        // The last mode may take D itself.
+        Eigen::MatrixXd& S = (k + 1 == modes.size()) ? D : A;
+        if (mirror) S = D + mm * X;
+        else if (&S != &D) S = D;
+        Aair = S.topLeftCorner(M, M);
+        S.array().colwise() *= jump.array();
+        S.diagonal() += diag;
+        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> lu(S);
+        const Eigen::VectorXd sigma = lu.solve(rhs);
+        // In air: the conductor panels alone.
+        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
+        const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
+
+        std::vector<double> q(nc, 0), qAir(nc, 0);
+        for (int i = 0; i < M; ++i) {
+            const Panel& p = panels[i];
+            double free;
+            if (thinRow[i] >= 0) {
+                const int r = thinRow[i];
+                const double En = mirror ? (T.row(r) + mm * TX.row(r)).dot(sigma) : T.row(r).dot(sigma);
+                free = (p.epsPlus + p.epsMinus) / 2 * sigma(i) + (p.epsPlus - p.epsMinus) * En;
+            } else {
+                free = p.epsPlus * sigma(i);
+            }
+            q[p.conductor] += free * p.len;
+            qAir[p.conductor] += sigmaAir(i) * p.len;
+        }
+        Charges c;
+        c.panels = N;
+        c.withDielectric.resize(nc);
+        c.inAir.resize(nc);
+        for (std::size_t i = 0; i < nc; ++i) {
+            const Conductor& k = s.conductors[i];
+            double qi = q[i], qa = qAir[i];
+            if (mirror) {
+                if (k.left < 0 && k.right > 0) {
+                    qi *= 2;
+                    qa *= 2;
+                } else if (k.right <= 0) {
+                    qi = mode * q[partner[i]];
+                    qa = mode * qAir[partner[i]];
+                }
+            }
+            // Charges came out per unit of the potentials in units of eps0; lengths cancel.
+            c.withDielectric[i] = eps0 * qi;
+            c.inAir[i] = eps0 * qa;
+            if (!std::isfinite(c.withDielectric[i]) || !std::isfinite(c.inAir[i]))
+                return Refusal{"the field solve did not converge for this cross-section"};
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+Outcome<Charges> solveCrossSection(const CrossSection& section, const MeshSettings& settings) {
+    if (const std::string why = checkSection(section); !why.empty()) return Refusal{why};
+    std::vector<int> partner;
+    const int mode = mirrorSymmetry(section, partner);
+    const auto charges = solveModes(section, settings, mode != 0, {mode}, partner);
+    if (!charges) return Refusal{charges.refusal()};
+    return (*charges)[0];
+}
+
+Outcome<ModeCharges> solveMirrorModes(const CrossSection& section, const MeshSettings& settings) {
+    if (const std::string why = checkSection(section); !why.empty()) return Refusal{why};
+    CrossSection even = section;
+    std::vector<int> partner;
+    for (Conductor& c : even.conductors)
+        if (c.right <= 0) c.potential = 0;
+    // The left half takes the potentials of its mirror images.
+    for (Conductor& c : even.conductors) {
+        if (c.right > 0) continue;
+        for (const Conductor& d : section.conductors)
+            if (d.left >= 0 && d.surface == c.surface &&
+                std::abs(d.left + c.right) <= 1e-12 * (std::abs(d.left) + section.layers[0].thickness))
+                c.potential = d.potential;
+    }
+    if (mirrorSymmetry(even, partner) != 1)
+        return Refusal{"the cross-section is not its own mirror image about x = 0"};
+    for (const Conductor& c : section.conductors)
+        if (c.left < 0 && c.right > 0 && c.potential != 0)
+            return Refusal{"a conductor on the mirror plane must be at 0 V for the odd mode"};
+    const auto charges = solveModes(even, settings, true, {1, -1}, partner);
+    if (!charges) return Refusal{charges.refusal()};
+    return ModeCharges{.even = (*charges)[0], .odd = (*charges)[1]};
+}
+
+}  // namespace solver
