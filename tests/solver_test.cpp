@@ -186,10 +186,12 @@ TEST(SolverLimits, OddBelowSingleBelowEven) {
     for (double S : {0.05, 0.3, 1.0, 3.0}) {
         const MicrostripGeometry m{.W = 0.6, .t = 0.05, .h = 1, .er = 4.4, .maskThickness = 0.03, .maskEr = 3.3};
         const auto single = solveMicrostrip(m);
-        const auto pair = solveMicrostripPair({.line = m, .S = S});
+        const auto pair = solveMicrostripPair({.line = m, .S = S}, {}, true);
         ASSERT_TRUE(single && pair);
         EXPECT_LT(pair->odd.z0, single->z0) << S;
         EXPECT_GT(pair->even.z0, single->z0) << S;
+        ASSERT_TRUE(pair->single);
+        EXPECT_EQ(pair->single->z0, single->z0);
         const StriplineGeometry s{.W = 0.6, .t = 0.05, .h = 0.5, .hAbove = 0.8, .er = 3.0, .erAbove = 4.0};
         const auto single2 = solveStripline(s);
         const auto pair2 = solveStriplinePair({.line = s, .S = S});
