@@ -17,9 +17,6 @@
 
 namespace solver {
 
-inline constexpr double speedOfLight = 299792458.0;     // m/s
-inline constexpr double vacuumPermittivity = 8.8541878128e-12;  // F/m (CODATA 2018)
-
 struct LineResult {
     double C = 0;            // F/m, with the dielectrics
     double Cair = 0;         // F/m, every dielectric replaced by air
