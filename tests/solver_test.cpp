@@ -75,6 +75,14 @@ double hammerstadJensenAir(double u) {
     return eta0 / (2 * pi) * std::log(f / u + std::sqrt(1 + 4 / (u * u)));
 }
 
+// Their static effective dielectric constant, stated within 0.2 % for W/h 0.01-100, Er <= 128.
+double hammerstadJensenEffectiveEr(double u, double er) {
+    const double a = 1 + std::log((std::pow(u, 4) + std::pow(u / 52, 2)) / (std::pow(u, 4) + 0.432)) / 49 +
+                     std::log(1 + std::pow(u / 18.1, 3)) / 18.7;
+    const double b = 0.564 * std::pow((er - 0.9) / (er + 3), 0.053);
+    return (er + 1) / 2 + (er - 1) / 2 * std::pow(1 + 10 / u, -a * b);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Exact references.
 
@@ -109,6 +117,18 @@ TEST(SolverExact, HammerstadJensenMicrostripInAir) {
         const auto r = solveMicrostrip({.W = u, .t = 0, .h = 1, .er = 1});
         ASSERT_TRUE(r) << r.refusal();
         EXPECT_LT(relative(r->z0, hammerstadJensenAir(u)), zTolerance) << "W/h " << u;
+    }
+}
+
+// The dielectric interface: a zero-thickness strip's effective Er against Hammerstad and Jensen's
+// (their 0.2 % and the solver's own 0.2 %).
+TEST(SolverExact, HammerstadJensenEffectiveEr) {
+    for (double u : {0.05, 0.3, 1.0, 3.0, 10.0, 20.0}) {
+        for (double er : {2.2, 4.4, 10.0, 13.0}) {
+            const auto r = solveMicrostrip({.W = u, .t = 0, .h = 1, .er = er});
+            ASSERT_TRUE(r) << r.refusal();
+            EXPECT_LT(relative(r->effectiveEr, hammerstadJensenEffectiveEr(u, er)), 4e-3) << u << " " << er;
+        }
     }
 }
 
@@ -166,10 +186,12 @@ TEST(SolverLimits, OddBelowSingleBelowEven) {
     for (double S : {0.05, 0.3, 1.0, 3.0}) {
         const MicrostripGeometry m{.W = 0.6, .t = 0.05, .h = 1, .er = 4.4, .maskThickness = 0.03, .maskEr = 3.3};
         const auto single = solveMicrostrip(m);
-        const auto pair = solveMicrostripPair({.line = m, .S = S});
+        const auto pair = solveMicrostripPair({.line = m, .S = S}, {}, true);
         ASSERT_TRUE(single && pair);
         EXPECT_LT(pair->odd.z0, single->z0) << S;
         EXPECT_GT(pair->even.z0, single->z0) << S;
+        ASSERT_TRUE(pair->single);
+        EXPECT_EQ(pair->single->z0, single->z0);
         const StriplineGeometry s{.W = 0.6, .t = 0.05, .h = 0.5, .hAbove = 0.8, .er = 3.0, .erAbove = 4.0};
         const auto single2 = solveStripline(s);
         const auto pair2 = solveStriplinePair({.line = s, .S = S});

@@ -733,7 +733,6 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     for (int i = M; i < N; ++i)
         if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
     const std::size_t nc = s.conductors.size();
-    constexpr double eps0 = 8.8541878128e-12;
 
     std::vector<Charges> out;
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
@@ -791,8 +790,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 }
             }
             // Charges came out per unit of the potentials in units of eps0; lengths cancel.
-            c.withDielectric[i] = eps0 * qi;
-            c.inAir[i] = eps0 * qa;
+            c.withDielectric[i] = vacuumPermittivity * qi;
+            c.inAir[i] = vacuumPermittivity * qa;
             if (!std::isfinite(c.withDielectric[i]) || !std::isfinite(c.inAir[i]))
                 return Refusal{"the field solve did not converge for this cross-section"};
         }

@@ -171,18 +171,34 @@ Outcome<LineResult> solveStripline(const StriplineGeometry& g, const MeshSetting
     return solveLine(striplineSection(g), 0, mesh);
 }
 
-Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g, const MeshSettings& mesh) {
+Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g, const MeshSettings& mesh,
+                                        bool withSingle) {
     if (auto why = checkMicrostrip(g.line); !why.empty()) return Refusal{why};
-    if (auto why = checkGap(g.S, g.line.h, "the board's height", largestRatio); !why.empty()) return Refusal{why};
-    return solvePair(microstripPairSection(g, false), mesh);
+    if (auto why = checkGap(g.S, g.line.h, "the board's height", largestRatio); !why.empty())
+        return Refusal{why};
+    auto pair = solvePair(microstripPairSection(g, false), mesh);
+    if (!pair || !withSingle) return pair;
+    const auto single = solveLine(microstripSection(g.line), 0, mesh);
+    if (!single) return Refusal{single.refusal()};
+    PairResult r = *pair;
+    r.single = *single;
+    return r;
 }
 
-Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const MeshSettings& mesh) {
+Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const MeshSettings& mesh,
+                                       bool withSingle) {
     if (auto why = checkStripline(g.line); !why.empty()) return Refusal{why};
     if (auto why = checkGap(g.S, g.line.h + g.line.t + g.line.hAbove, "the plane spacing",
-                                largestBetweenPlanes); !why.empty())
+                            largestBetweenPlanes);
+        !why.empty())
         return Refusal{why};
-    return solvePair(striplinePairSection(g, false), mesh);
+    auto pair = solvePair(striplinePairSection(g, false), mesh);
+    if (!pair || !withSingle) return pair;
+    const auto single = solveLine(striplineSection(g.line), 0, mesh);
+    if (!single) return Refusal{single.refusal()};
+    PairResult r = *pair;
+    r.single = *single;
+    return r;
 }
 
 }  // namespace solver

@@ -5,7 +5,7 @@
 // Lengths in any one unit; C per metre in farads. Z0 = 1 / (c sqrt(C C_air)), Er_eff = C / C_air.
 // An edge-coupled pair is two equal strips with the gap S between their facing edges; its odd
 // mode puts the strips at +1 V and -1 V, its even mode both at +1 V, and each mode's constants
-// are those of one strip (Zdiff = 2 Zodd, Zcommon = Zeven / 2).
+// are those of one strip (Zdiff = 2 Zodd, Zcommon = Zeven / 2); on request, the strip alone too.
 //
 //   solveMicrostrip({.W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4})->z0   -> 54.57 ohms
 //   solveStripline({.W = 0.2, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 1})->z0
@@ -16,9 +16,6 @@
 #include "solver/cross_section.h"
 
 namespace solver {
-
-inline constexpr double speedOfLight = 299792458.0;     // m/s
-inline constexpr double vacuumPermittivity = 8.8541878128e-12;  // F/m (CODATA 2018)
 
 struct LineResult {
     double C = 0;            // F/m, with the dielectrics
@@ -31,6 +28,7 @@ struct LineResult {
 struct PairResult {
     LineResult odd = {};
     LineResult even = {};
+    std::optional<LineResult> single = {};  // one strip of the pair alone, when asked for
     double zDiff() const { return 2 * odd.z0; }
     double zCommon() const { return even.z0 / 2; }
 };
@@ -83,10 +81,11 @@ CrossSection striplinePairSection(const StriplinePairGeometry& g, bool odd);
 // thickness beyond 10 h. Any geometry it accepts is solved in a bounded number of panels.
 Outcome<LineResult> solveMicrostrip(const MicrostripGeometry& g, const MeshSettings& mesh = {});
 Outcome<LineResult> solveStripline(const StriplineGeometry& g, const MeshSettings& mesh = {});
+// withSingle: also the pair's strip alone (a smaller solve: about a tenth more time).
 Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g,
-                                        const MeshSettings& mesh = {});
+                                        const MeshSettings& mesh = {}, bool withSingle = false);
 Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g,
-                                       const MeshSettings& mesh = {});
+                                       const MeshSettings& mesh = {}, bool withSingle = false);
 
 // The constants of conductor `signal` of any cross-section: C = Q / V at the potentials given.
 Outcome<LineResult> solveLine(const CrossSection& section, int signal,
