@@ -92,8 +92,11 @@ TEST(SolverExact, CohnCoupledStripline) {
     struct Case {
         double W, S;
     };
+    // b = 1, h = 0.5: the differential pairs' range of W/h 0.05-20 (here as far as W/b 10) and
+    // S/h 0.05-10 at its corners too.
     for (const Case c : {Case{0.1, 0.05}, Case{0.3, 0.1}, Case{0.5, 0.5}, Case{1, 0.2},
-                         Case{2, 1}, Case{0.2, 3}}) {
+                         Case{2, 1}, Case{0.2, 3}, Case{0.025, 0.025}, Case{0.025, 5},
+                         Case{10, 0.025}, Case{10, 5}}) {
         const auto r = solveStriplinePair(
             {.line = {.W = c.W, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 3.0}, .S = c.S});
         ASSERT_TRUE(r) << r.refusal();
@@ -152,6 +155,7 @@ TEST(SolverLimits, PairFarApartIsTheSingleLine) {
     EXPECT_LT(relative(pair->odd.z0, single->z0), zTolerance);
     EXPECT_LT(relative(pair->even.z0, single->z0), zTolerance);
     EXPECT_LT(relative(pair->odd.effectiveEr, single->effectiveEr), erTolerance);
+    EXPECT_LT(relative(pair->even.effectiveEr, single->effectiveEr), erTolerance);
 
     const StriplineGeometry s{.W = 0.5, .t = 0.1, .h = 0.4, .hAbove = 0.6, .er = 4.0, .erAbove = 3.0};
     const auto single2 = solveStripline(s);
