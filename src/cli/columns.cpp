@@ -18,6 +18,11 @@ constexpr Quantity quantities[] = {
     {"height", Dimension::length, "dielectric thickness", positive},
     {"thickness", Dimension::length, "conductor thickness", positive},
     {"freq", Dimension::frequency, "operating frequency", positive},
+    // The field method's own inputs. A mask of 0 is none.
+    {"mask_thickness", Dimension::length, "soldermask thickness over the strip and the board", Bound{0.0, true}},
+    {"mask_er", Dimension::plain, "the soldermask's dielectric constant", Bound{1.0, true}},
+    {"height_above", Dimension::length, "from the strip's top face to the upper plane", positive},
+    {"er_above", Dimension::plain, "the dielectric constant above the strip", Bound{1.0, true}},
     {"effective_er", Dimension::plain, "the effective dielectric constant", std::nullopt},
     {"wavelength", Dimension::length, "the wavelength on the line", std::nullopt},
     {"delay", Dimension::delayPerLength, "sqrt(Er eff) / c", std::nullopt},
@@ -101,7 +106,7 @@ PrintedUnit printedUnit(Dimension dimension, LengthUnit lengths) {
     return {"", "", 1.0};
 }
 
-ColumnTable::ColumnTable(CalculatorKind kind, LengthUnit lengths) {
+ColumnTable::ColumnTable(CalculatorKind kind, LengthUnit lengths, Method method) : method_(method) {
     auto add = [&](std::string_view key, Column::Source source, std::size_t index) {
         const PrintedUnit unit = printedUnit(quantityOf(key).dimension, lengths);
         std::string name(key);
@@ -114,20 +119,24 @@ ColumnTable::ColumnTable(CalculatorKind kind, LengthUnit lengths) {
         if (fields[i].key == "z0") z0Input_ = i;
         if (fields[i].key == "er") erInput_ = i;
     }
-    // The results as the screen opens: which there are does not depend on the values.
-    CaseRecord record;
-    CalculatorRun(kind, DesignValues{}).record(record, false);
-    for (std::size_t i = 0; i < record.results.size(); ++i) {
-        add(record.results[i].key, Column::Source::result, i);
-        if (record.results[i].key == "z0") z0Result_ = i;
-        if (record.results[i].key == "effective_er") effectiveErResult_ = i;
+    if (method == Method::field) {
+        const auto geometry = geometryInputs(kind);
+        for (std::size_t k = 0; k < geometry.size(); ++k) add(geometry[k].key, Column::Source::geometry, k);
+    }
+    // Which results there are depends on the method, not on the values.
+    const std::vector<std::string_view> results = resultKeys(kind, method);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        add(results[i], Column::Source::result, i);
+        if (results[i] == "z0") z0Result_ = i;
+        if (results[i] == "effective_er") effectiveErResult_ = i;
     }
     // The figures per length follow from a Z0; a calculator without one has none.
     if (z0Input_ || z0Result_)
         for (std::size_t i = 0; i < std::size(derivedKeys); ++i) add(derivedKeys[i], Column::Source::derived, i);
 }
 
-void ColumnTable::figuresOf(const CaseRecord& record, Figures& figures) const {
+void ColumnTable::figuresOf(const CaseResult& result, Figures& figures) const {
+    const CaseRecord& record = result.record;
     auto known = [](const CaseFigure& figure) -> std::optional<double> {
         if (!figure.known) return std::nullopt;
         return figure.value;
@@ -149,6 +158,10 @@ void ColumnTable::figuresOf(const CaseRecord& record, Figures& figures) const {
         switch (column.source) {
             case Column::Source::input:
                 value = known(record.inputs[column.index]);
+                if (value && column.factor != 1.0) value = fifteenDigits(*value * column.factor);
+                break;
+            case Column::Source::geometry:
+                value = known(result.geometry[column.index]);
                 if (value && column.factor != 1.0) value = fifteenDigits(*value * column.factor);
                 break;
             case Column::Source::result:

@@ -31,6 +31,7 @@ struct ParsedCommand {
     std::vector<SweptOption> swept;  // in command-line order
     OutputFormat format = OutputFormat::text;
     Entry entry = Entry::exact;
+    Method method = Method::formula;
     LengthUnit lengths = LengthUnit::in;
     bool help = false;
     std::optional<std::string> input;
@@ -53,6 +54,12 @@ Refusal readGeneral(const GeneralOptionInfo& option, std::string_view value, Par
             return "--units '" + std::string(value) + "': not in, mil, mm or um";
         case GeneralOption::asTyped: command.entry = Entry::asTyped; return std::nullopt;
         case GeneralOption::precise: return std::nullopt;  // the values as given: the default
+        case GeneralOption::method:
+            if (const auto method = methodNamed(value)) {
+                command.method = *method;
+                return std::nullopt;
+            }
+            return "--method '" + std::string(value) + "': not formula or field";
         case GeneralOption::help: command.help = true; return std::nullopt;
     }
     return std::nullopt;
@@ -61,6 +68,7 @@ Refusal readGeneral(const GeneralOptionInfo& option, std::string_view value, Par
 Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
     const CalculatorKind kind = command.subcommand->kind;
     std::vector<std::string> seen;
+    std::vector<std::string> fieldOnly;  // options given that need the field method
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -101,6 +109,7 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
             if (Refusal refusal = readGeneral(*general, value.value_or(""), command)) return refusal;
             continue;
         }
+        if (line->fieldMethodOnly) fieldOnly.push_back(option);
         SweptOption swept{line->field, option, {}};
         if (Refusal refusal = swept.values.read(*value, *line)) return option + " " + *refusal;
         command.swept.push_back(std::move(swept));
@@ -108,6 +117,10 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
     if (std::find(seen.begin(), seen.end(), "as-typed") != seen.end() &&
         std::find(seen.begin(), seen.end(), "precise") != seen.end())
         return "--as-typed and --precise contradict each other (--precise is the default)";
+    if (command.method == Method::field && command.entry == Entry::asTyped)
+        return "--as-typed and --method field contradict each other (no screen is involved in a field solve)";
+    if (command.method == Method::formula && !fieldOnly.empty())
+        return fieldOnly.front() + " needs --method field (the screens' formulas have no place for it)";
     if (Combinations(command.swept).count() > maximumCases) return "more than 10^8 cases";
     return std::nullopt;
 }
@@ -116,12 +129,20 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
 // combination of the swept options.
 class CaseSource {
 public:
-    CaseSource(const std::vector<SweptOption>& swept, CsvCases* csv, std::FILE* err)
-        : combinations_(swept), csv_(csv), err_(err) {}
+    // With `kind`, each case is checked for a geometry the field solver cannot take; one that
+    // comes from the input is reported as a bad line of it and skipped.
+    CaseSource(const std::vector<SweptOption>& swept, CsvCases* csv, std::FILE* err,
+               std::optional<CalculatorKind> fieldGeometry = std::nullopt)
+        : combinations_(swept), csv_(csv), err_(err), fieldGeometry_(fieldGeometry) {}
 
     bool next(FieldEntries& entries) {
         for (;;) {
             if (haveRow_ && combinations_.next(row_)) {
+                if (fieldGeometry_ && csv_)
+                    if (const auto refusal = fieldGeometryRefusal(*fieldGeometry_, row_)) {
+                        csv_->refuseRecord(*refusal, err_);
+                        continue;
+                    }
                 entries = row_;
                 return true;
             }
@@ -142,6 +163,7 @@ private:
     Combinations combinations_;
     CsvCases* csv_;
     std::FILE* err_;
+    std::optional<CalculatorKind> fieldGeometry_;
     FieldEntries row_{};
     bool haveRow_ = false;
     bool usedOnlyRow_ = false;
@@ -158,7 +180,7 @@ bool sameFile(std::FILE* a, std::FILE* b) {
 // What one thread needs to write cases: its own calculator run and form.
 struct Writer {
     Writer(const ParsedCommand& command, const ColumnTable& table)
-        : calculation(command.subcommand->kind, command.entry),
+        : calculation(command.subcommand->kind, command.entry, command.method),
           form(makeForm(command.format, true, command.entry, table)) {}
     void write(const FieldEntries& entries, std::string& out) {
         form->append(out, calculation.run(entries, form->needsShownTexts()), calculation);
@@ -178,11 +200,11 @@ struct Batch {
 // output fails (a reader gone) no more are started.
 class Sweep {
 public:
-    static constexpr std::size_t batchSize = 1024;
-
     Sweep(const ParsedCommand& command, const ColumnTable& table, Output& output, std::FILE* err,
           std::optional<std::uint64_t> total, bool showProgress)
-        : command_(command), table_(table), output_(output), progress_(err, total, showProgress) {}
+        : command_(command), table_(table), output_(output), progress_(err, total, showProgress),
+          // A field solve takes milliseconds: a few of them are work enough for a thread.
+          batchSize(command.method == Method::field ? 4 : 1024) {}
     ~Sweep() { stopWorkers(); }
 
     void run(CaseSource& source, std::vector<FieldEntries> first) {
@@ -334,6 +356,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> outputFailed_ = false;  // the workers' view of output_.failed()
     Progress progress_;
+    const std::size_t batchSize;
 };
 
 int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -360,17 +383,37 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
             writeMessage(err, *refusal);
             return badArgumentStatus;
         }
-        for (const LineOption& column : csv->columns())
+        for (const LineOption& column : csv->columns()) {
+            if (column.fieldMethodOnly && command.method == Method::formula) {
+                writeMessage(err, "--input '" + *command.input + "': the column " + std::string(column.name) +
+                                      " needs --method field");
+                return badArgumentStatus;
+            }
             for (const SweptOption& swept : command.swept)
                 if (swept.field == column.field) {
                     writeMessage(err, swept.option + " is also a column of the input");
                     return badArgumentStatus;
                 }
+        }
+    }
+    if (command.method == Method::field && !csv) {
+        // Every case given on the command line is checked before any is solved: a geometry the
+        // solver cannot take is a bad value, and nothing is computed.
+        Combinations combinations(command.swept);
+        FieldEntries entries{};
+        while (combinations.next(entries))
+            if (const auto refusal = fieldGeometryRefusal(kind, entries)) {
+                writeMessage(err, std::string(command.subcommand->name) + ": the field method cannot solve " +
+                                      (Combinations(command.swept).count() > 1 ? "a case of the sweep" : "this case") +
+                                      ": " + *refusal);
+                return badArgumentStatus;
+            }
     }
 
     Output output(out);
-    const ColumnTable table(kind, command.lengths);
-    CaseSource source(command.swept, csv ? &*csv : nullptr, err);
+    const ColumnTable table(kind, command.lengths, command.method);
+    CaseSource source(command.swept, csv ? &*csv : nullptr, err,
+                      command.method == Method::field ? std::optional(kind) : std::nullopt);
     FieldEntries first, second;
     const bool haveFirst = source.next(first);
     const bool haveSecond = haveFirst && source.next(second);
@@ -378,7 +421,7 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
     if (!haveFirst && command.format != OutputFormat::csv) {
         // No case at all (an input of only bad lines): nothing to write.
     } else if (!severalCases) {
-        Calculation calculation(kind, command.entry);
+        Calculation calculation(kind, command.entry, command.method);
         const std::unique_ptr<CaseForm> form = makeForm(command.format, false, command.entry, table);
         std::string text;
         form->header(text);

@@ -34,6 +34,8 @@ public:
     // Sets the header's fields of `entries` from the next good record (an empty cell: not
     // given); a bad record is written to `err` as one line and skipped. False at the end.
     bool next(FieldEntries& entries, std::FILE* err);
+    // Reports the record read last as bad (`why` after its file and line) and counts it.
+    void refuseRecord(std::string_view why, std::FILE* err);
     int badLines() const { return badLines_; }
     // A read error of the input, as errno, 0 if none.
     int readError() const { return readError_; }

@@ -19,8 +19,27 @@ constexpr Subcommand subcommandTable[] = {
 constexpr GeneralOptionInfo generalOptions[] = {
     {GeneralOption::format, "format", true}, {GeneralOption::input, "input", true},
     {GeneralOption::units, "units", true},   {GeneralOption::asTyped, "as-typed", false},
-    {GeneralOption::precise, "precise", false}, {GeneralOption::help, "help", false},
+    {GeneralOption::precise, "precise", false}, {GeneralOption::method, "method", true},
+    {GeneralOption::help, "help", false},
 };
+
+// The field method's geometry options, by the key of their quantity.
+struct GeometryOptionName {
+    std::string_view option;
+    std::string_view key;
+};
+constexpr GeometryOptionName geometryOptionNames[] = {
+    {"mask-thickness", "mask_thickness"},
+    {"mask-er", "mask_er"},
+    {"height-above", "height_above"},
+    {"er-above", "er_above"},
+};
+
+std::string_view optionNameOf(std::string_view key) {
+    for (const GeometryOptionName& name : geometryOptionNames)
+        if (name.key == key) return name.option;
+    return key;
+}
 
 bool isStripline(CalculatorKind kind) {
     return kind == CalculatorKind::analyzeStripline || kind == CalculatorKind::designStripline;
@@ -180,6 +199,15 @@ std::optional<LineOption> lineOption(CalculatorKind kind, std::string_view name)
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].key == name)
             return LineOption{fields[i].key, static_cast<int>(i), fields[i].unit, &quantityOf(fields[i].key)};
+    for (const GeometryInput& input : geometryInputs(kind))
+        if (optionNameOf(input.key) == name)
+            return LineOption{optionNameOf(input.key), input.entry, input.unit, &quantityOf(input.key), true};
+    return std::nullopt;
+}
+
+std::optional<Method> methodNamed(std::string_view name) {
+    if (name == "formula") return Method::formula;
+    if (name == "field") return Method::field;
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 //       -> 153.06 ohms (Cohn's exact value 153.03)
 
 #include <optional>
+#include <string>
 
 #include "solver/cross_section.h"
 
@@ -87,6 +88,11 @@ Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g,
                                         const MeshSettings& mesh = {});
 Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g,
                                        const MeshSettings& mesh = {});
+
+// What solveMicrostrip and solveStripline would refuse of a geometry before solving, in the same
+// words; empty when they take it.
+std::string microstripGeometryRefusal(const MicrostripGeometry& g);
+std::string striplineGeometryRefusal(const StriplineGeometry& g);
 
 // The constants of conductor `signal` of any cross-section: C = Q / V at the potentials given.
 Outcome<LineResult> solveLine(const CrossSection& section, int signal,
