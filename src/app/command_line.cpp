@@ -63,7 +63,9 @@ std::string subcommandLines() {
     std::string lines;
     for (const Subcommand& subcommand : subcommands()) {
         std::string name = "  " + std::string(subcommand.name) + " (" + std::string(subcommand.shortName) + ")";
-        name.resize(std::max<std::size_t>(name.size() + 1, 27), ' ');
+        // A name too long for the column puts its summary on the next line, under the others.
+        if (name.size() >= 27) name += "\n";
+        name.resize(name.back() == '\n' ? name.size() + 27 : 27, ' ');
         lines += name + std::string(subcommand.summary) + "\n";
     }
     return lines;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/pair_calculation.h"
 #include "models/coupled_microstrip.h"
 #include "models/line_basics.h"
 #include "solver/design.h"
@@ -19,12 +20,8 @@ constexpr GeometryInput striplineGeometry[] = {
     {"er_above", erAboveEntry, UnitKind::plain},
 };
 
-bool isMicrostrip(CalculatorKind kind) {
-    return kind == CalculatorKind::analyzeMicrostrip || kind == CalculatorKind::designMicrostrip;
-}
-bool isDesign(CalculatorKind kind) {
-    return kind == CalculatorKind::designMicrostrip || kind == CalculatorKind::designStripline;
-}
+bool isMicrostrip(CalculatorKind kind) { return isMicrostripKind(kind); }
+bool isDesign(CalculatorKind kind) { return isDesignKind(kind); }
 
 // The five fields' values: those given, the start-up values for the others.
 DesignValues valuesOf(CalculatorKind kind, const FieldEntries& entries) {
@@ -84,6 +81,22 @@ std::string percent(double fraction) {
 
 }  // namespace
 
+bool isMicrostripKind(CalculatorKind kind) {
+    return kind == CalculatorKind::analyzeMicrostrip || kind == CalculatorKind::designMicrostrip;
+}
+bool isDesignKind(CalculatorKind kind) {
+    return kind == CalculatorKind::designMicrostrip || kind == CalculatorKind::designStripline;
+}
+CalculatorKind analysisOf(CalculatorKind kind) {
+    return isMicrostripKind(kind) ? CalculatorKind::analyzeMicrostrip : CalculatorKind::analyzeStripline;
+}
+
+std::string lineTitle(const LineKind& line) {
+    if (!line.pair) return std::string(calculatorTitle(line.kind));
+    return std::string(isDesignKind(line.kind) ? "Design" : "Analyze") + " Coupled " +
+           (isMicrostripKind(line.kind) ? "Microstrip" : "Stripline");
+}
+
 std::string_view methodName(Method method) { return method == Method::field ? "field" : "formula"; }
 
 std::span<const GeometryInput> geometryInputs(CalculatorKind kind) {
@@ -91,7 +104,9 @@ std::span<const GeometryInput> geometryInputs(CalculatorKind kind) {
     return striplineGeometry;
 }
 
-std::vector<std::string_view> resultKeys(CalculatorKind kind, Method method) {
+std::vector<std::string_view> resultKeys(const LineKind& line, Method method) {
+    if (line.pair) return pairResultKeys(line);
+    const CalculatorKind kind = line.kind;
     if (method == Method::field) {
         // The stripline's effective Er is Er only where one dielectric fills it.
         return {isDesign(kind) ? "width" : "z0", "effective_er", "wavelength"};
@@ -103,7 +118,9 @@ std::vector<std::string_view> resultKeys(CalculatorKind kind, Method method) {
     return keys;
 }
 
-std::optional<std::string> fieldGeometryRefusal(CalculatorKind kind, const FieldEntries& entries) {
+std::optional<std::string> fieldGeometryRefusal(const LineKind& line, const FieldEntries& entries) {
+    if (line.pair) return pairGeometryRefusal(line, entries);
+    const CalculatorKind kind = line.kind;
     DesignValues v = valuesOf(kind, entries);
     // A design's width is what it looks for: any width in proportion stands in for it.
     if (isDesign(kind)) v.lineWidth = v.dielectricThickness;
@@ -113,14 +130,17 @@ std::optional<std::string> fieldGeometryRefusal(CalculatorKind kind, const Field
     return why;
 }
 
-Calculation::Calculation(CalculatorKind kind, Entry entry, Method method)
-    : kind_(kind), entry_(entry), method_(method), opened_(kind, DesignValues{}) {
+Calculation::Calculation(LineKind line, Entry entry, Method method)
+    : line_(line), kind_(line.kind), entry_(entry), method_(method), opened_(line.kind, DesignValues{}) {
     result_.method = method;
 }
 
 const CaseResult& Calculation::run(const FieldEntries& entries, bool shownTexts) {
     result_.warningText.clear();
-    if (method_ == Method::field) {
+    result_.unreachable = false;
+    if (line_.pair) {
+        runPair(line_, method_, entries, result_);
+    } else if (method_ == Method::field) {
         runField(entries);
     } else {
         runFormula(entries, shownTexts);

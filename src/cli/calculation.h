@@ -35,7 +35,32 @@ inline constexpr int maskErEntry = fieldCount + 1;         //   and its dielectr
 inline constexpr int heightAboveEntry = fieldCount + 2;    // stripline: strip's top to upper plane
 inline constexpr int erAboveEntry = fieldCount + 3;        //   and the dielectric there
 inline constexpr int geometryCount = 4;
-inline constexpr int entryCount = fieldCount + geometryCount;
+// The differential pairs' own inputs, after those: the gap between the strips' facing edges, and
+// a design's wanted Zdiff.
+inline constexpr int gapEntry = fieldCount + geometryCount;
+inline constexpr int zdiffEntry = gapEntry + 1;
+inline constexpr int pairInputCount = 2;
+inline constexpr int entryCount = fieldCount + geometryCount + pairInputCount;
+
+// Which dimension a pair design solves for: the one not given.
+enum class PairSolve { none, width, gap };
+
+// The line a subcommand computes: one of the screens' calculators, or (pair) the edge-coupled
+// pair on the same structure, analysed or designed as that calculator is. A pair has no screen:
+// its fields are the analysis's five (width, er, height, thickness, freq) and the pair's own.
+struct LineKind {
+    CalculatorKind kind;
+    bool pair = false;
+    PairSolve solve = PairSolve::none;  // a pair design's, once the options are read
+    constexpr LineKind(CalculatorKind calculator, bool isPair = false, PairSolve solved = PairSolve::none)
+        : kind(calculator), pair(isPair), solve(solved) {}
+};
+// "Analyze Microstrip", "Design Coupled Stripline".
+std::string lineTitle(const LineKind& line);
+bool isMicrostripKind(CalculatorKind kind);
+bool isDesignKind(CalculatorKind kind);
+// The analysis of the same structure: a pair's five fields are its.
+CalculatorKind analysisOf(CalculatorKind kind);
 
 // A soldermask's dielectric constant when none is given: a typical liquid photoimageable mask.
 inline constexpr double defaultMaskEr = 3.5;
@@ -65,7 +90,12 @@ struct CaseResult {
     CaseRecord record;
     Method method = Method::formula;
     std::array<CaseFigure, geometryCount> geometry{};  // key empty where the method has none
+    std::array<CaseFigure, pairInputCount> pairInputs{};  // a pair's gap and wanted Zdiff
     std::string warningText;  // empty: the identity's own text
+    // A pair design that no width or gap reaches: for one case a refusal (warningText says why),
+    // in a sweep a case with unknown figures.
+    bool unreachable = false;
+    bool pair = false;  // a differential pair's: no screen shows its figures
 };
 
 // The keys of the field method's inputs beside the five fields, for a calculator: microstrip
@@ -77,19 +107,21 @@ struct GeometryInput {
 };
 std::span<const GeometryInput> geometryInputs(CalculatorKind kind);
 
-// The keys of the results, in order, that a method gives for a calculator.
-std::vector<std::string_view> resultKeys(CalculatorKind kind, Method method);
+// The keys of the results, in order, that a method gives for a calculator (a pair's:
+// pair_calculation.h).
+std::vector<std::string_view> resultKeys(const LineKind& line, Method method);
 
 // Why a field-method case cannot be solved (a mask thicker than the board, a strip reaching a
 // plane, a width out of all proportion to the height), checked without solving; nothing when
 // it can. For a design, of everything but the width.
-std::optional<std::string> fieldGeometryRefusal(CalculatorKind kind, const FieldEntries& entries);
+std::optional<std::string> fieldGeometryRefusal(const LineKind& line, const FieldEntries& entries);
 
 class Calculation {
 public:
-    Calculation(CalculatorKind kind, Entry entry, Method method = Method::formula);
+    Calculation(LineKind line, Entry entry, Method method = Method::formula);
 
-    CalculatorKind kind() const { return kind_; }
+    CalculatorKind kind() const { return line_.kind; }
+    const LineKind& line() const { return line_; }
     Method method() const { return method_; }
 
     // Opens the calculator on the start-up values and gives it the entries. Without shownTexts
@@ -103,6 +135,7 @@ private:
     void runFormula(const FieldEntries& entries, bool shownTexts);
     void runField(const FieldEntries& entries);
 
+    LineKind line_;
     CalculatorKind kind_;
     Entry entry_;
     Method method_;

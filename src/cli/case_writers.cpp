@@ -97,7 +97,7 @@ public:
             });
             appendFigureLines(out, table_, figures_, static_cast<std::size_t>(derived - columns.begin()));
         } else {
-            out += calculatorTitle(calculation.kind());
+            out += lineTitle(calculation.line());
             out += '\n';
             appendFigureLines(out, table_, figures_, 0);
             if (result.method == Method::field) {
@@ -208,7 +208,7 @@ public:
             }
             if (isResult) {
                 out += ",\"shown\":";
-                if (result.method == Method::field) {
+                if (result.method == Method::field || result.pair) {
                     // No screen shows it: the figure itself, every digit.
                     out += '"';
                     if (figures_[c]) appendEveryDigit(out, *figures_[c]);

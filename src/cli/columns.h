@@ -7,6 +7,9 @@
 //   table.columns()[5].name    -> "z0_ohm"         (a result of the screen)
 //   table.columns()[8].name    -> "delay_ps_per_mm" (derived from Z0 and the effective Er)
 //
+//   ColumnTable pair({CalculatorKind::analyzeMicrostrip, true}, LengthUnit::in, Method::field);
+//   pair.columns()[1].name     -> "gap_in"; the results from "zodd_ohm" on
+//
 //   ColumnTable field(CalculatorKind::analyzeMicrostrip, LengthUnit::mm, Method::field);
 //   field.columns()[5].name    -> "mask_thickness_mm" (the field method's own inputs follow the
 //                                 five fields)
@@ -58,7 +61,7 @@ struct PrintedUnit {
 PrintedUnit printedUnit(Dimension dimension, LengthUnit lengths);
 
 struct Column {
-    enum class Source { input, geometry, result, derived };
+    enum class Source { input, pairInput, geometry, result, derived };
     std::string name;      // "width_mm", "er", "delay_ps_per_mm"
     std::string_view key;  // "width"
     std::string unit;      // as text: "mm", "ps/mm"; empty for a plain number
@@ -72,7 +75,7 @@ using Figures = std::vector<std::optional<double>>;
 
 class ColumnTable {
 public:
-    ColumnTable(CalculatorKind kind, LengthUnit lengths, Method method = Method::formula);
+    ColumnTable(const LineKind& line, LengthUnit lengths, Method method = Method::formula);
     std::span<const Column> columns() const { return columns_; }
     Method method() const { return method_; }
     // Fills `figures` from the case. An input given in another unit than it is printed in

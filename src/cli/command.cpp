@@ -32,6 +32,7 @@ struct ParsedCommand {
     OutputFormat format = OutputFormat::text;
     Entry entry = Entry::exact;
     Method method = Method::formula;
+    LineKind line{CalculatorKind::analyzeMicrostrip};  // the subcommand's, a pair design's solve once known
     LengthUnit lengths = LengthUnit::in;
     bool help = false;
     std::optional<std::string> input;
@@ -66,7 +67,7 @@ Refusal readGeneral(const GeneralOptionInfo& option, std::string_view value, Par
 }
 
 Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
-    const CalculatorKind kind = command.subcommand->kind;
+    const LineKind kind = command.line;
     std::vector<std::string> seen;
     std::vector<std::string> fieldOnly;  // options given that need the field method
     bool optionsEnded = false;
@@ -117,6 +118,8 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
     if (std::find(seen.begin(), seen.end(), "as-typed") != seen.end() &&
         std::find(seen.begin(), seen.end(), "precise") != seen.end())
         return "--as-typed and --precise contradict each other (--precise is the default)";
+    if (command.line.pair && command.entry == Entry::asTyped)
+        return "--as-typed: a differential pair has no screen to type into";
     if (command.method == Method::field && command.entry == Entry::asTyped)
         return "--as-typed and --method field contradict each other (no screen is involved in a field solve)";
     if (command.method == Method::formula && !fieldOnly.empty())
@@ -132,7 +135,7 @@ public:
     // With `kind`, each case is checked for a geometry the field solver cannot take; one that
     // comes from the input is reported as a bad line of it and skipped.
     CaseSource(const std::vector<SweptOption>& swept, CsvCases* csv, std::FILE* err,
-               std::optional<CalculatorKind> fieldGeometry = std::nullopt)
+               std::optional<LineKind> fieldGeometry = std::nullopt)
         : combinations_(swept), csv_(csv), err_(err), fieldGeometry_(fieldGeometry) {}
 
     bool next(FieldEntries& entries) {
@@ -163,7 +166,7 @@ private:
     Combinations combinations_;
     CsvCases* csv_;
     std::FILE* err_;
-    std::optional<CalculatorKind> fieldGeometry_;
+    std::optional<LineKind> fieldGeometry_;
     FieldEntries row_{};
     bool haveRow_ = false;
     bool usedOnlyRow_ = false;
@@ -180,7 +183,7 @@ bool sameFile(std::FILE* a, std::FILE* b) {
 // What one thread needs to write cases: its own calculator run and form.
 struct Writer {
     Writer(const ParsedCommand& command, const ColumnTable& table)
-        : calculation(command.subcommand->kind, command.entry, command.method),
+        : calculation(command.line, command.entry, command.method),
           form(makeForm(command.format, true, command.entry, table)) {}
     void write(const FieldEntries& entries, std::string& out) {
         form->append(out, calculation.run(entries, form->needsShownTexts()), calculation);
@@ -359,8 +362,27 @@ private:
     const std::size_t batchSize;
 };
 
-int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
-    const CalculatorKind kind = command.subcommand->kind;
+// A pair design solves the one of width and gap that is not given, on the command line or as a
+// column of the input.
+Refusal resolvePairSolve(ParsedCommand& command, const CsvCases* csv) {
+    if (!command.line.pair || !isDesignKind(command.line.kind)) return std::nullopt;
+    auto given = [&](int entry) {
+        for (const SweptOption& swept : command.swept)
+            if (swept.field == entry) return true;
+        if (csv)
+            for (const LineOption& column : csv->columns())
+                if (column.field == entry) return true;
+        return false;
+    };
+    const bool width = given(0), gap = given(gapEntry);
+    if (width == gap)
+        return std::string(width ? "both --width and --gap given" : "neither --width nor --gap given") +
+               ": give exactly one, and the other is solved for --zdiff";
+    command.line.solve = width ? PairSolve::gap : PairSolve::width;
+    return std::nullopt;
+}
+
+int run(ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
     std::optional<CsvCases> csv;
     if (command.input) {
@@ -378,7 +400,7 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
             writeMessage(err, "--input '" + *command.input + "': it is the output too");
             return badArgumentStatus;
         }
-        csv.emplace(input, name, kind);
+        csv.emplace(input, name, command.line);
         if (Refusal refusal = csv->readHeader()) {
             writeMessage(err, *refusal);
             return badArgumentStatus;
@@ -396,6 +418,11 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
                 }
         }
     }
+    if (Refusal refusal = resolvePairSolve(command, csv ? &*csv : nullptr)) {
+        writeMessage(err, std::string(command.subcommand->name) + ": " + *refusal);
+        return badArgumentStatus;
+    }
+    const LineKind kind = command.line;
     if (command.method == Method::field && !csv) {
         // Every case given on the command line is checked before any is solved: a geometry the
         // solver cannot take is a bad value, and nothing is computed.
@@ -423,9 +450,15 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
     } else if (!severalCases) {
         Calculation calculation(kind, command.entry, command.method);
         const std::unique_ptr<CaseForm> form = makeForm(command.format, false, command.entry, table);
+        const CaseResult& result = calculation.run(first, form->needsShownTexts());
+        if (result.unreachable) {
+            // One design whose target no width or gap reaches: a bad value, nothing computed.
+            writeMessage(err, std::string(command.subcommand->name) + ": " + result.warningText);
+            return badArgumentStatus;
+        }
         std::string text;
         form->header(text);
-        form->append(text, calculation.run(first, form->needsShownTexts()), calculation);
+        form->append(text, result, calculation);
         output.write(text);
     } else {
         std::string header;
@@ -459,6 +492,9 @@ std::optional<int> runSubcommand(int argc, const char* const* argv, std::FILE* i
     ParsedCommand command;
     command.subcommand = findSubcommand(argv[1]);
     if (!command.subcommand) return std::nullopt;
+    command.line = command.subcommand->line();
+    // The pairs have no screen whose digits the formulas must keep: the field solver by default.
+    if (command.line.pair) command.method = Method::field;
     if (Refusal refusal = parse(argc, argv, command)) {
         writeMessage(err, std::string(command.subcommand->name) + ": " + *refusal);
         return badArgumentStatus;

@@ -22,7 +22,7 @@
 class CsvCases {
 public:
     // `name` is how messages call the input ("cases.csv", "standard input").
-    CsvCases(std::FILE* input, std::string name, CalculatorKind kind)
+    CsvCases(std::FILE* input, std::string name, LineKind kind)
         : input_(input), name_(std::move(name)), kind_(kind) {}
 
     // Reads the header line; refused when it names something that is not an option of the
@@ -52,7 +52,7 @@ private:
 
     std::FILE* input_;
     std::string name_;
-    CalculatorKind kind_;
+    LineKind kind_;
     std::vector<LineOption> columns_;
     std::string record_;
     long lineNumber_ = 0;     // of the last line read

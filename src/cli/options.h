@@ -5,6 +5,7 @@
 //   findSubcommand("dm")                                  -> Design Microstrip
 //   lineOption(CalculatorKind::designMicrostrip, "z0")    -> field 0, an impedance
 //   lineOption(CalculatorKind::analyzeMicrostrip, "z0")   -> none (it is a result there)
+//   lineOption({CalculatorKind::designMicrostrip, true}, "gap")   -> the pair's gap, a length
 //   lineOption(CalculatorKind::analyzeMicrostrip, "mask-thickness")
 //                                                         -> entry 5, for the field method only
 
@@ -22,6 +23,8 @@ struct Subcommand {
     std::string_view shortName;  // "am"
     CalculatorKind kind;
     std::string_view summary;    // for korvat --help
+    bool pair = false;           // the edge-coupled pair on that structure (acm, dcm, acs, dcs)
+    LineKind line() const { return {kind, pair}; }
 };
 std::span<const Subcommand> subcommands();
 const Subcommand* findSubcommand(std::string_view name);
@@ -34,9 +37,9 @@ struct LineOption {
     const Quantity* quantity;
     bool fieldMethodOnly = false;  // a geometry input the screens' formulas have no place for
 };
-std::optional<LineOption> lineOption(CalculatorKind kind, std::string_view name);
-// The five, in screen order: "width, er, height, thickness, freq".
-std::string optionNames(CalculatorKind kind);
+std::optional<LineOption> lineOption(const LineKind& line, std::string_view name);
+// The five, in screen order: "width, er, height, thickness, freq" (a pair's: with its gap).
+std::string optionNames(const LineKind& line);
 
 // The options every subcommand has, apart from its fields.
 enum class GeneralOption { format, input, units, asTyped, precise, method, help };
