@@ -178,6 +178,29 @@ TEST(Subcommands, JsonIsReadByPython) {
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\n" << outcome.out;
 }
 
+// The differential pair of the README, run as a user would: a 90 ohm USB pair's width on 0.2 mm
+// of FR-4 under 1 oz copper, in text and as JSON a real parser reads.
+TEST(Subcommands, DifferentialPairDesignAsInTheReadme) {
+    const Outcome text = runProgram({korvatBinary(), "dcm", "--zdiff", "90", "--gap", "0.2mm", "--er", "4.4",
+                                     "--height", "0.2mm", "--thickness", "1oz", "--units", "mm"},
+                                    {"TERM"});
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Design Coupled Microstrip");
+    for (const char* part : {"\nwidth             = 0.30", "\nzdiff             = 89.99", "width_low_5pct",
+                             "width_high_10pct", "method            = field", "warning           = none"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+    const Outcome json = runProgram(
+        {"bash", "-c", shellQuote(korvatBinary()) +
+                           " dcm --zdiff 90 --gap 0.2mm --er 4.4 --height 0.2mm --thickness 1oz --format json |"
+                           " python3 -c 'import json, sys; c = json.loads(sys.stdin.read());"
+                           " print(round(c[\"zdiff_ohm\"][\"value\"], 2), c[\"method\"])'"});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_EQ(json.out, "90.0 field\n");
+}
+
 // A reader that stops early ends the program quietly: no message, status 0, and it does not
 // go on computing the rest.
 TEST(Subcommands, AClosedPipeEndsQuietly) {
