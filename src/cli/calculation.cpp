@@ -105,10 +105,15 @@ std::vector<std::string_view> resultKeys(CalculatorKind kind, Method method) {
 
 std::optional<std::string> fieldGeometryRefusal(CalculatorKind kind, const FieldEntries& entries) {
     DesignValues v = valuesOf(kind, entries);
-    // A design's width is what it looks for: any width in proportion stands in for it.
-    if (isDesign(kind)) v.lineWidth = v.dielectricThickness;
-    const std::string why = isMicrostrip(kind) ? solver::microstripGeometryRefusal(microstripOf(v, entries))
-                                               : solver::striplineGeometryRefusal(striplineOf(v, entries));
+    // A design's width is what it looks for: a width in proportion (the height, the plane
+    // spacing) stands in for it.
+    const bool microstrip = isMicrostrip(kind);
+    if (isDesign(kind)) {
+        const solver::StriplineGeometry g = striplineOf(v, entries);
+        v.lineWidth = microstrip ? v.dielectricThickness : g.h + g.t + g.hAbove;
+    }
+    const std::string why = microstrip ? solver::microstripGeometryRefusal(microstripOf(v, entries))
+                                       : solver::striplineGeometryRefusal(striplineOf(v, entries));
     if (why.empty()) return std::nullopt;
     return why;
 }
@@ -164,7 +169,7 @@ void Calculation::runFormula(const FieldEntries& entries, bool shownTexts) {
     if (!solver::outsideFormulaAccuracy(accuracy)) return;
     record.warning = WarningId::outsideAccuracy;
     std::string& text = result_.warningText;
-    text = "the closed form is about ";
+    text = "The closed form is about ";
     if (accuracy.z0Error > 0.01) text += percent(accuracy.z0Error) + " off the field solver in Z0";
     if (accuracy.z0Error > 0.01 && accuracy.effectiveErError > 0.01) text += " and ";
     if (accuracy.effectiveErError > 0.01) text += percent(accuracy.effectiveErError) + " in Er eff";
@@ -223,15 +228,17 @@ void Calculation::runField(const FieldEntries& entries) {
         return;
     }
     // The solved constants are static; a microstrip's effective Er rises with the frequency by
-    // Kirschning and Jansen's law, a stripline (TEM) has no dispersion.
+    // Kirschning and Jansen's law, a stripline (TEM) has no dispersion, and in one dielectric
+    // its effective Er is that dielectric's (the solve's ratio to the last bit or two).
     const double W = design ? first : v.lineWidth;
+    const bool oneDielectric = !sg.erAbove || *sg.erAbove == sg.er;
     const double effectiveEr =
         microstrip ? kirschningJansenDispersion({.erStatic = line.effectiveEr,
                                                  .er = v.er,
                                                  .W = W,
                                                  .h = v.dielectricThickness,
                                                  .f = v.frequency})
-                   : line.effectiveEr;
+                   : oneDielectric ? v.er : line.effectiveEr;
     const double values[] = {first, effectiveEr, wavelengthOf(effectiveEr, v.frequency)};
     for (std::size_t i = 0; i < 3; ++i) {
         record.results[i].value = values[i];
