@@ -317,20 +317,23 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
 TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
     const struct {
         std::vector<std::string> arguments;
-        double z0Error;  // as measured, 0 where the formula holds
+        solver::FormulaAccuracy measured;  // 0 where the formula holds
     } cases[] = {
         // The case: 1 oz copper on 0.2 mm prepreg; the formula's width is 0.011697 in.
         {{"dm", "--z0", "50", "--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"},
-         solver::microstripFormulaAccuracy(0.011697 / (0.2 / inch), 0.00137 / (0.2 / inch), 4.4, 0).z0Error},
+         solver::microstripFormulaAccuracy(0.011697 / (0.2 / inch), 0.00137 / (0.2 / inch), 4.4, 0)},
         {{"am", "--width", "0.3mm", "--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"},
-         solver::microstripFormulaAccuracy(1.5, 0.00137 / (0.2 / inch), 4.4, 0).z0Error},
+         solver::microstripFormulaAccuracy(1.5, 0.00137 / (0.2 / inch), 4.4, 0)},
+        // 1 oz on 1.6 mm: Z0 within 1 %, the effective Er 1.6 % off.
+        {{"am", "--width", "1mm", "--er", "4.4", "--height", "1.6mm", "--thickness", "1oz"},
+         solver::microstripFormulaAccuracy(1 / 1.6, 0.00137 / (1.6 / inch), 4.4, 0)},
         // A narrow stripline of thin copper (b = 2 h + t).
         {{"as", "--width", "0.0107", "--thickness", "0.00125"},
-         solver::striplineFormulaAccuracy(0.0107 / 0.12625, 0.00125 / 0.12625).z0Error},
-        {{"am"}, 0},
-        {{"dm"}, 0},
-        {{"as"}, 0},
-        {{"ds"}, 0},
+         solver::striplineFormulaAccuracy(0.0107 / 0.12625, 0.00125 / 0.12625)},
+        {{"am"}, {}},
+        {{"dm"}, {}},
+        {{"as"}, {}},
+        {{"ds"}, {}},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -341,7 +344,8 @@ TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
             all.insert(all.end(), extra.begin(), extra.end());
             return run(all);
         };
-        const bool warns = c.z0Error > 0.01;
+        const bool z0Off = c.measured.z0Error > 0.01;
+        const bool warns = z0Off || c.measured.effectiveErError > 0.01;
         const CliOutcome csv = with({"--format", "csv"});
         ASSERT_EQ(csv.status, 0) << csv.err;
         EXPECT_EQ(cell(csv, "warning"), warns ? "outside-accuracy" : "");
@@ -359,13 +363,16 @@ TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
         EXPECT_NE(table.out.find("  outside-accuracy\n"), std::string::npos) << table.out;
         for (const CliOutcome* outcome : {&json, &text, &asTyped}) {
             EXPECT_NE(outcome->out.find("--method field"), std::string::npos) << outcome->out;
-            // The measured size: "about 8.8 % off the field solver in Z0".
+            // The measured size: "about 8.8 % off the field solver in Z0" (or in Er eff, where
+            // only that is off).
             const std::size_t about = outcome->out.find("about ");
             ASSERT_NE(about, std::string::npos) << outcome->out;
-            const std::size_t end = outcome->out.find(" % off the field solver in Z0", about);
+            const std::string off = z0Off ? " % off the field solver in Z0" : " % off the field solver in Er eff";
+            const std::size_t end = outcome->out.find(off, about);
             ASSERT_NE(end, std::string::npos) << outcome->out;
             const double percent = readDouble(outcome->out.substr(about + 6, end - about - 6));
-            EXPECT_NEAR(percent, 100 * c.z0Error, 0.05 * 100 * c.z0Error);
+            const double expected = 100 * (z0Off ? c.measured.z0Error : c.measured.effectiveErError);
+            EXPECT_NEAR(percent, expected, 0.05 * expected);
         }
         EXPECT_NE(text.out.find("warning      = outside-accuracy (105): The closed form is about "), std::string::npos)
             << text.out;

@@ -169,10 +169,11 @@ void Calculation::runFormula(const FieldEntries& entries, bool shownTexts) {
     if (!solver::outsideFormulaAccuracy(accuracy)) return;
     record.warning = WarningId::outsideAccuracy;
     std::string& text = result_.warningText;
+    const bool z0Off = accuracy.z0Error > 0.01, effectiveErOff = accuracy.effectiveErError > 0.01;
     text = "The closed form is about ";
-    if (accuracy.z0Error > 0.01) text += percent(accuracy.z0Error) + " off the field solver in Z0";
-    if (accuracy.z0Error > 0.01 && accuracy.effectiveErError > 0.01) text += " and ";
-    if (accuracy.effectiveErError > 0.01) text += percent(accuracy.effectiveErError) + " in Er eff";
+    text += percent(z0Off ? accuracy.z0Error : accuracy.effectiveErError) + " off the field solver in ";
+    text += z0Off ? "Z0" : "Er eff";
+    if (z0Off && effectiveErOff) text += " and " + percent(accuracy.effectiveErError) + " in Er eff";
     text += " here (measured); --method field solves the cross-section";
 }
 
