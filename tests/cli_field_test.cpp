@@ -306,9 +306,14 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
     const CliOutcome unreachable = run({"dm", "--method", "field", "--z0", "400", "--format", "json"});
     EXPECT_EQ(unreachable.status, 0) << unreachable.err;
     EXPECT_NE(unreachable.out.find("\"width_in\":{\"value\":null,"), std::string::npos) << unreachable.out;
-    EXPECT_NE(unreachable.out.find("\"name\":\"z0-too-high\",\"text\":\"the field solver: "), std::string::npos)
-        << unreachable.out;
+    EXPECT_NE(unreachable.out.find("\"name\":\"z0-too-high\",\"text\":\"The field solver: no width between "),
+              std::string::npos) << unreachable.out;
     EXPECT_EQ(unreachable.out.find("nan"), std::string::npos) << unreachable.out;
+    // Nor 0.5 ohms, which would need a strip wider than 100 heights: not too high, a fault.
+    const CliOutcome tooLow = run({"dm", "--method", "field", "--z0", "0.5", "--format", "csv"});
+    EXPECT_EQ(tooLow.status, 0) << tooLow.err;
+    EXPECT_EQ(cell(tooLow, "warning"), "model-fault");
+    EXPECT_EQ(cell(tooLow, "width_in"), "");
 }
 
 // Where the closed form is measured more than 1 % off the solver, a formula case says so in

@@ -223,9 +223,19 @@ void Calculation::runField(const FieldEntries& entries) {
     }
     if (!refusal.empty()) {
         // The geometry was checked before: what is left is a design that no width reaches, or
-        // a solve that failed.
-        record.warning = design ? WarningId::z0TooHigh : WarningId::modelFault;
-        result_.warningText = "the field solver: " + refusal;
+        // a solve that failed. A wanted Z0 is too high when even a strip as narrow as the
+        // height's thousandth, the search's end, gives less (the solver's lengths are inches).
+        record.warning = WarningId::modelFault;
+        result_.warningText = "The field solver: " + refusal;
+        if (design) {
+            solver::MicrostripGeometry narrowMicrostrip = mg;
+            solver::StriplineGeometry narrowStripline = sg;
+            narrowMicrostrip.W = narrowStripline.W = solver::DesignSettings{}.lowest * v.dielectricThickness;
+            const auto narrowest = microstrip ? solver::solveMicrostrip(narrowMicrostrip)
+                                              : solver::solveStripline(narrowStripline);
+            if (narrowest && narrowest->z0 < v.z0) record.warning = WarningId::z0TooHigh;
+            result_.warningText += " (lengths in inches)";
+        }
         return;
     }
     // The solved constants are static; a microstrip's effective Er rises with the frequency by
