@@ -122,10 +122,15 @@ std::optional<std::string> fieldGeometryRefusal(const LineKind& line, const Fiel
     if (line.pair) return pairGeometryRefusal(line, entries);
     const CalculatorKind kind = line.kind;
     DesignValues v = valuesOf(kind, entries);
-    // A design's width is what it looks for: any width in proportion stands in for it.
-    if (isDesign(kind)) v.lineWidth = v.dielectricThickness;
-    const std::string why = isMicrostrip(kind) ? solver::microstripGeometryRefusal(microstripOf(v, entries))
-                                               : solver::striplineGeometryRefusal(striplineOf(v, entries));
+    // A design's width is what it looks for: a width in proportion (the height, the plane
+    // spacing) stands in for it.
+    const bool microstrip = isMicrostrip(kind);
+    if (isDesign(kind)) {
+        const solver::StriplineGeometry g = striplineOf(v, entries);
+        v.lineWidth = microstrip ? v.dielectricThickness : g.h + g.t + g.hAbove;
+    }
+    const std::string why = microstrip ? solver::microstripGeometryRefusal(microstripOf(v, entries))
+                                       : solver::striplineGeometryRefusal(striplineOf(v, entries));
     if (why.empty()) return std::nullopt;
     return why;
 }
@@ -184,10 +189,11 @@ void Calculation::runFormula(const FieldEntries& entries, bool shownTexts) {
     if (!solver::outsideFormulaAccuracy(accuracy)) return;
     record.warning = WarningId::outsideAccuracy;
     std::string& text = result_.warningText;
-    text = "the closed form is about ";
-    if (accuracy.z0Error > 0.01) text += percent(accuracy.z0Error) + " off the field solver in Z0";
-    if (accuracy.z0Error > 0.01 && accuracy.effectiveErError > 0.01) text += " and ";
-    if (accuracy.effectiveErError > 0.01) text += percent(accuracy.effectiveErError) + " in Er eff";
+    const bool z0Off = accuracy.z0Error > 0.01, effectiveErOff = accuracy.effectiveErError > 0.01;
+    text = "The closed form is about ";
+    text += percent(z0Off ? accuracy.z0Error : accuracy.effectiveErError) + " off the field solver in ";
+    text += z0Off ? "Z0" : "Er eff";
+    if (z0Off && effectiveErOff) text += " and " + percent(accuracy.effectiveErError) + " in Er eff";
     text += " here (measured); --method field solves the cross-section";
 }
 
@@ -237,21 +243,33 @@ void Calculation::runField(const FieldEntries& entries) {
     }
     if (!refusal.empty()) {
         // The geometry was checked before: what is left is a design that no width reaches, or
-        // a solve that failed.
-        record.warning = design ? WarningId::z0TooHigh : WarningId::modelFault;
-        result_.warningText = "the field solver: " + refusal;
+        // a solve that failed. A wanted Z0 is too high when even a strip as narrow as the
+        // height's thousandth, the search's end, gives less (the solver's lengths are inches).
+        record.warning = WarningId::modelFault;
+        result_.warningText = "The field solver: " + refusal;
+        if (design) {
+            solver::MicrostripGeometry narrowMicrostrip = mg;
+            solver::StriplineGeometry narrowStripline = sg;
+            narrowMicrostrip.W = narrowStripline.W = solver::DesignSettings{}.lowest * v.dielectricThickness;
+            const auto narrowest = microstrip ? solver::solveMicrostrip(narrowMicrostrip)
+                                              : solver::solveStripline(narrowStripline);
+            if (narrowest && narrowest->z0 < v.z0) record.warning = WarningId::z0TooHigh;
+            result_.warningText += " (lengths in inches)";
+        }
         return;
     }
     // The solved constants are static; a microstrip's effective Er rises with the frequency by
-    // Kirschning and Jansen's law, a stripline (TEM) has no dispersion.
+    // Kirschning and Jansen's law, a stripline (TEM) has no dispersion, and in one dielectric
+    // its effective Er is that dielectric's (the solve's ratio to the last bit or two).
     const double W = design ? first : v.lineWidth;
+    const bool oneDielectric = !sg.erAbove || *sg.erAbove == sg.er;
     const double effectiveEr =
         microstrip ? kirschningJansenDispersion({.erStatic = line.effectiveEr,
                                                  .er = v.er,
                                                  .W = W,
                                                  .h = v.dielectricThickness,
                                                  .f = v.frequency})
-                   : line.effectiveEr;
+                   : oneDielectric ? v.er : line.effectiveEr;
     const double values[] = {first, effectiveEr, wavelengthOf(effectiveEr, v.frequency)};
     for (std::size_t i = 0; i < 3; ++i) {
         record.results[i].value = values[i];

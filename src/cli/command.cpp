@@ -273,8 +273,11 @@ private:
     };
 
     std::size_t maximumInFlight() const { return 2 * threadCount(); }
-    static std::size_t threadCount() {
-        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    // A closed form's sweep is bound by the writing beyond a few threads; a field solve a case
+    // is work for every core there is.
+    std::size_t threadCount() const {
+        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                       command_.method == Method::field ? 64 : 8);
     }
 
     std::unique_ptr<Batch> takeBatch() {

@@ -253,6 +253,63 @@ constexpr std::string_view pairHelp =
     "output that could not be written; 2 a bad option or value (nothing is\n"
     "computed). A closed pipe (| head) ends quietly.\n";
 
+// The methods, and the options only the field method has.
+std::string methodHelp(CalculatorKind kind) {
+    std::string text =
+        "\n"
+        "Method:\n"
+        "  --method formula (the default) the screens' closed forms\n"
+        "  --method field   a quasi-static field solver on the cross-section (boundary\n"
+        "                   elements; within 0.1 % in Z0 and 0.2 % in Er eff of a\n"
+        "                   converged solve, about 5 ms a case on one core): the\n"
+        "                   values as given, every result with every digit in every\n"
+        "                   format; a design finds the width whose solved Z0 is the\n"
+        "                   wanted one within 0.01 %.\n";
+    if (isStripline(kind)) {
+        text +=
+            "                   A stripline has no dispersion: Er eff is the solved\n"
+            "                   static value at every frequency.\n";
+    } else {
+        text +=
+            "                   Er eff at the frequency is Kirschning and Jansen's\n"
+            "                   dispersion law applied to the solved static value (the\n"
+            "                   board's Er in the law); Z0 is the static one.\n";
+    }
+    text += "                   --as-typed does not apply (no screen is involved).\n"
+            "Field method only (the formula method refuses them):\n";
+    auto row = [&](std::string_view option, std::string_view meaning, std::string_view startValue) {
+        std::string line = "  --" + std::string(option);
+        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+        line += meaning;
+        line.resize(std::max<std::size_t>(line.size() + 1, 79 - startValue.size()), ' ');
+        text += line + std::string(startValue) + "\n";
+    };
+    if (isStripline(kind)) {
+        row("height-above LEN", "from the strip's top face to the upper plane", "[--height]");
+        row("er-above ER", "the dielectric constant above the strip", "[--er]");
+        text +=
+            "                        (--height is then from the lower plane; both left\n"
+            "                        out: the strip centred in one dielectric)\n"
+            "A geometry the solver cannot represent is refused (status 2): a strip that\n"
+            "touches a plane, a width outside 1e-4 to 100 times the plane spacing, a\n"
+            "thickness below 1e-4 of it.\n";
+    } else {
+        row("mask-thickness LEN", "soldermask over the strip (top, sides) and board", "[0 in]");
+        char maskEr[16];
+        std::snprintf(maskEr, sizeof maskEr, "[%g]", defaultMaskEr);
+        row("mask-er ER", "the soldermask's dielectric constant", maskEr);
+        text +=
+            "A geometry the solver cannot represent is refused (status 2): a mask\n"
+            "thicker than the board, a width outside 1e-4 to 1e4 times the height, a\n"
+            "thickness above 10 heights or below 1e-4 of one.\n";
+    }
+    text +=
+        "With the formula method, a case where the closed form is measured more than\n"
+        "1 % off the field solver (docs/accuracy.md) carries the warning\n"
+        "outside-accuracy, which gives the measured error there.\n";
+    return text;
+}
+
 // What every subcommand's values take: refusals, sweeps, units.
 constexpr std::string_view valuesHelp =
     "\n"
@@ -277,15 +334,17 @@ constexpr std::string_view commonHelp =
     "Output:\n"
     "  --format text    (the default) one case: its inputs, results, derived\n"
     "                   figures and warning, a line each, 6 significant digits\n"
+    "                   (every digit with --method field)\n"
     "                   (with --as-typed: the lines F10 writes to the print file\n"
     "                   below its heading, then the derived figures and the\n"
     "                   warning); several cases: an aligned table, a row each\n"
     "  --format csv     a header row, then one row per case: every figure with\n"
-    "                   every digit (empty when unknown), the warning's name\n"
+    "                   every digit (empty when unknown), the warning's name,\n"
+    "                   the method (formula or field)\n"
     "  --format json    one object per line: the inputs, each result as\n"
     "                   {\"value\": number, \"shown\": the screen's text} (value\n"
     "                   null when unknown), the derived figures, the warning's\n"
-    "                   code, name and text\n"
+    "                   code, name and text, the method\n"
     "  --units U        lengths in the output in U: in (the default), mil, mm\n"
     "                   or um; column names carry the unit (width_mm)\n"
     "  --as-typed       the values as the screen takes them (above)\n"
@@ -309,7 +368,9 @@ constexpr std::string_view commonHelp =
     "Warnings (code, name): 100 thick-strip, the conductor too thick for the\n"
     "formulas; 102 inaccurate, a microstrip where they no longer hold; 103\n"
     "z0-too-high, no plausible strip gives the Z0; 104 model-fault, the model\n"
-    "cannot compute the line (its figures are unknown).\n"
+    "cannot compute the line (its figures are unknown); 105 outside-accuracy,\n"
+    "the closed form more than 1 % off the field solver here (a case with\n"
+    "another warning keeps that one).\n"
     "\n"
     "Exit status: 0 done; 1 a bad line in --input (the others were computed) or\n"
     "output that could not be written; 2 a bad option or value (nothing is\n"
@@ -377,6 +438,7 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     text += "\nFields, in the screen's order (an option left out keeps its start-up value):\n";
     text += fieldsHelp(subcommand.kind);
     text += valuesHelp;
+    text += methodHelp(subcommand.kind);
     text += commonHelp;
     return text;
 }

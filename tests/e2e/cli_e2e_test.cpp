@@ -291,6 +291,47 @@ TEST(Subcommands, ALongSweepShowsItsProgressOnATerminal) {
     EXPECT_EQ(tmux.screen().find("cases"), std::string::npos) << tmux.screen();
 }
 
+// Thick copper on thin prepreg, as a working engineer would try it: the closed form's 50 ohm
+// width warns that it is far off and names the field method, which solves that width to about
+// 55 ohms and finds a 50 ohm strip some 19 % wider.
+TEST(Subcommands, TheFormulaWarnsOutsideItsAccuracyAndTheFieldMethodSolves) {
+    const std::vector<std::string> board = {"--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"};
+    auto korvat = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), korvatBinary());
+        arguments.insert(arguments.end(), board.begin(), board.end());
+        return runProgram(arguments);
+    };
+    const Outcome formula = korvat({"dm", "--z0", "50"});
+    EXPECT_EQ(formula.exitStatus, 0) << formula.err;
+    EXPECT_NE(formula.out.find("width        = 0.011697 in\n"), std::string::npos) << formula.out;
+    EXPECT_NE(formula.out.find("warning      = outside-accuracy (105): The closed form is about "), std::string::npos)
+        << formula.out;
+    EXPECT_NE(formula.out.find("--method field"), std::string::npos) << formula.out;
+
+    const Outcome csv = korvat({"dm", "--z0", "50", "--format", "csv"});
+    const std::vector<std::string> csvLines = linesOf(csv.out);
+    ASSERT_EQ(csvLines.size(), 2u) << csv.out;
+    // width_in is the sixth column of a design.
+    std::istringstream cells(csvLines[1]);
+    std::string width;
+    for (int i = 0; i < 6; ++i) std::getline(cells, width, ',');
+    const Outcome analysed = korvat({"am", "--method", "field", "--width", width, "--format", "csv"});
+    EXPECT_EQ(analysed.exitStatus, 0) << analysed.err;
+    const std::vector<std::string> analysedLines = linesOf(analysed.out);
+    ASSERT_EQ(analysedLines.size(), 2u) << analysed.out;
+    std::istringstream row(analysedLines[1]);
+    std::string z0;
+    for (int i = 0; i < 8; ++i) std::getline(row, z0, ',');  // after the five fields and the mask's two
+    EXPECT_GT(std::stod(z0), 54.0) << analysed.out;
+    EXPECT_LT(std::stod(z0), 56.0) << analysed.out;
+
+    const Outcome field = korvat({"dm", "--method", "field", "--z0", "50", "--units", "mm"});
+    EXPECT_EQ(field.exitStatus, 0) << field.err;
+    EXPECT_NE(field.out.find("width          = 0.353"), std::string::npos) << field.out;
+    EXPECT_NE(field.out.find("method         = field\n"), std::string::npos) << field.out;
+    EXPECT_NE(field.out.find("warning        = none\n"), std::string::npos) << field.out;
+}
+
 TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
     const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "0.1,8mul"});
     EXPECT_EQ(outcome.exitStatus, 2);
