@@ -61,4 +61,23 @@ void BM_analyzeStriplineFieldCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_analyzeStriplineFieldCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The differential pairs' closed forms in a sweep of 316 x 316 widths and gaps (10^5 pairs) to
+// CSV, at 5 GHz with both modes' dispersion: the command line's batches on every core.
+void BM_analyzeCoupledMicrostripFormulaCsv(benchmark::State& state) {
+    run(state,
+        {"korvat", "acm", "--method", "formula", "--freq", "5GHz", "--height", "0.2mm", "--thickness", "1oz",
+         "--width", "0.05mm:0.365mm:0.001mm", "--gap", "0.05mm:0.365mm:0.001mm", "--format", "csv"},
+        316 * 316);
+}
+BENCHMARK(BM_analyzeCoupledMicrostripFormulaCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A few pairs on the field solver: each case a pair solve and the single strip's.
+void BM_analyzeCoupledMicrostripFieldCsv(benchmark::State& state) {
+    run(state,
+        {"korvat", "acm", "--height", "0.2mm", "--thickness", "1oz", "--width", "0.1mm:0.4mm:0.02mm", "--gap",
+         "0.1mm,0.2mm", "--format", "csv"},
+        32);
+}
+BENCHMARK(BM_analyzeCoupledMicrostripFieldCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
