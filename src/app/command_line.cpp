@@ -26,8 +26,9 @@ constexpr std::string_view usageHead =
     "  --version    show the version and exit\n"
     "\n"
     "Subcommands run one calculator without a terminal, for scripts, on the values\n"
-    "as given (or, with --as-typed, as its screen takes them) and print its figures\n"
-    "(korvat SUBCOMMAND --help for the options):\n";
+    "as given (or, with --as-typed, as its screen takes them) and print its figures,\n"
+    "by the screens' closed forms or, with --method field, a field solver on the\n"
+    "cross-section (korvat SUBCOMMAND --help for the options):\n";
 
 constexpr std::string_view usage =
     "\n"

@@ -207,7 +207,7 @@ public:
           std::optional<std::uint64_t> total, bool showProgress)
         : command_(command), table_(table), output_(output), progress_(err, total, showProgress),
           // A field solve takes milliseconds: a few of them are work enough for a thread.
-          batchSize(command.method == Method::field ? 4 : 1024) {}
+          batchSize_(command.method == Method::field ? 4 : 1024) {}
     ~Sweep() { stopWorkers(); }
 
     void run(CaseSource& source, std::vector<FieldEntries> first) {
@@ -215,8 +215,8 @@ public:
         batch->cases = std::move(first);
         for (;;) {
             FieldEntries entries;
-            while (batch->cases.size() < batchSize && source.next(entries)) batch->cases.push_back(entries);
-            const bool last = batch->cases.size() < batchSize;
+            while (batch->cases.size() < batchSize_ && source.next(entries)) batch->cases.push_back(entries);
+            const bool last = batch->cases.size() < batchSize_;
             if (batch->cases.empty()) break;
             if (last && inFlight_.empty() && workers_.empty()) {
                 // A small sweep: no threads to start.
@@ -362,7 +362,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> outputFailed_ = false;  // the workers' view of output_.failed()
     Progress progress_;
-    const std::size_t batchSize;
+    const std::size_t batchSize_;
 };
 
 // A pair design solves the one of width and gap that is not given, on the command line or as a
