@@ -69,6 +69,7 @@ std::string subcommandLines() {
         name.resize(name.back() == '\n' ? name.size() + 27 : 27, ' ');
         lines += name + std::string(subcommand.summary) + "\n";
     }
+    lines += "The differential pairs (acm, dcm, acs, dcs) take the field solver by default.\n";
     return lines;
 }
 
