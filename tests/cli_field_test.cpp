@@ -316,6 +316,25 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
     EXPECT_EQ(cell(tooLow, "width_in"), "");
 }
 
+// A sweep is solved in batches on every core and written in order: each row is the case
+// computed alone.
+TEST(FieldMethod, ASweepIsInOrderAndEachRowIsItsCaseAlone) {
+    // Every value in um, so that a row's value read back is the very value swept.
+    const CliOutcome sweep = run({"am", "--method", "field", "--width", "50um:620um:30um", "--height", "200um",
+                                  "--mask-thickness", "10um,20um", "--units", "um", "--format", "csv"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    const std::vector<std::string> lines = sweep.lines();
+    ASSERT_EQ(lines.size(), 1u + 20 * 2);
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        const std::string width = cell(sweep, "width_um", row), mask = cell(sweep, "mask_thickness_um", row);
+        SCOPED_TRACE(width + " " + mask);
+        const CliOutcome alone = run({"am", "--method", "field", "--width", width + "um", "--height", "200um",
+                                      "--mask-thickness", mask + "um", "--units", "um", "--format", "csv"});
+        ASSERT_EQ(alone.lines().size(), 2u);
+        EXPECT_EQ(alone.lines()[1], lines[row]);
+    }
+}
+
 // Where the closed form is measured more than 1 % off the solver, a formula case says so in
 // every format, naming the field method and the size of the error there; where the formula
 // is good, and with the field method, nothing is said.
