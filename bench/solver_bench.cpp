@@ -76,4 +76,42 @@ void BM_DesignPairGap100(benchmark::State& s) {
 }
 BENCHMARK(BM_DesignPairGap100)->Unit(benchmark::kMillisecond);
 
+// The differential pairs' designs as the command line runs them (korvat dcm --zdiff 90 --gap
+// 0.2mm --er 4.4 --height 0.2mm --thickness 1oz, and dcs for 100 ohms with a width given): the
+// width or gap, then the +-5 % and +-10 % ranges; the counters are the solves each took.
+template <class Design, class Range>
+void pairDesign(benchmark::State& state, Design design, Range range) {
+    int solves = 0;
+    for (auto _ : state) {
+        const auto d = design();
+        if (!d) {
+            state.SkipWithError(d.refusal().c_str());
+            break;
+        }
+        solves = d->solves;
+        benchmark::DoNotOptimize(range(*d, 0.05));
+        benchmark::DoNotOptimize(range(*d, 0.10));
+    }
+    state.counters["solves"] = solves;
+}
+
+const MicrostripPairGeometry usbPair{.line = {.t = 0.0348, .h = 0.2, .er = 4.4}, .S = 0.2};
+void BM_DesignMicrostripPairWidth90(benchmark::State& s) {
+    pairDesign(
+        s, [] { return designMicrostripPair(usbPair, 90, PairDimension::width); },
+        [](const PairDesign& d, double f) { return microstripPairRange(usbPair, 90, PairDimension::width, f, d); });
+}
+BENCHMARK(BM_DesignMicrostripPairWidth90)->Unit(benchmark::kMillisecond);
+
+const StriplinePairGeometry striplineDesignPair{.line = {.W = 0.1, .t = 0.018, .h = 0.15, .hAbove = 0.15, .er = 4.0},
+                                                .S = 0.15};
+void BM_DesignStriplinePairGap100(benchmark::State& s) {
+    pairDesign(
+        s, [] { return designStriplinePair(striplineDesignPair, 100, PairDimension::gap); },
+        [](const PairDesign& d, double f) {
+            return striplinePairRange(striplineDesignPair, 100, PairDimension::gap, f, d);
+        });
+}
+BENCHMARK(BM_DesignStriplinePairGap100)->Unit(benchmark::kMillisecond);
+
 }  // namespace

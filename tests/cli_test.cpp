@@ -307,8 +307,8 @@ TEST(CommandLineFormats, UnknownFiguresAreEmptyOrNullNeverNumbers) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "z0_ohm,er,height_in,thickness_in,freq_mhz,width_in,wavelength_in,"
-              "delay_ps_per_in,inductance_nh_per_in,capacitance_pf_per_in,warning");
-    EXPECT_EQ(lines[2], "150,4.8,0.0625,0.001,1,,,,,,z0-too-high");
+              "delay_ps_per_in,inductance_nh_per_in,capacitance_pf_per_in,warning,method");
+    EXPECT_EQ(lines[2], "150,4.8,0.0625,0.001,1,,,,,,z0-too-high,formula");
     EXPECT_EQ(column(csv, "width_in")[0], "0.05030969138619379");
 
     const CliOutcome json = runCli({"korvat", "dm", "--z0", "300", "--format", "json"});
@@ -356,13 +356,16 @@ TEST(CommandLineWarnings, OneIdentityPerCause) {
         const CliOutcome csv = with({"--format", "csv"});
         ASSERT_EQ(csv.status, 0) << csv.err;
         const std::vector<std::string> row = cellsOf(csv.lines().at(1));
-        EXPECT_EQ(row.back(), c.name);
+        // The warning, then the method.
+        ASSERT_GE(row.size(), 2u);
+        EXPECT_EQ(row[row.size() - 2], c.name);
+        EXPECT_EQ(row.back(), "formula");
         const std::vector<std::string> header = cellsOf(csv.lines().at(0));
         const auto results = std::find_if(header.begin(), header.end(), [](const std::string& name) {
             return name.starts_with("z0_") || name.starts_with("width_");
         });
         // The results and derived figures stand after the five inputs.
-        for (std::size_t i = 5; i + 1 < row.size(); ++i)
+        for (std::size_t i = 5; i + 2 < row.size(); ++i)
             EXPECT_EQ(row[i].empty(), !c.figuresKnown) << header[i];
         (void)results;
         const CliOutcome json = with({"--format", "json"});

@@ -137,6 +137,37 @@ TEST(CoupledMicrostrip, KirschningJansenDispersionOfAStaticValue) {
     EXPECT_EQ(s.effectiveEr, kirschningJansenDispersion({s.erStatic, 4.4, 0.01, 0.008, 5000}));
 }
 
+// The law as the command line applies it to a field solve's static value, over the boards it
+// meets: rising with f toward Er, never past it, and reaching it at very high fn = f·h.
+double dispersedAtFn(double erStatic, double er, double u, double fn) {
+    const double h = 0.04;  // inches, 1.016 mm
+    return kirschningJansenDispersion({.erStatic = erStatic, .er = er, .W = u * h, .h = h, .f = fn / (h * 25.4) * 1000});
+}
+
+TEST(CoupledMicrostrip, KirschningJansenDispersionRisesMonotonicallyTowardEr) {
+    for (const double er : {2.2, 4.4, 10.2, 13.0}) {
+        for (const double u : {0.1, 1.0, 10.0}) {
+            const double e0 = 1 + (er - 1) * 0.7;
+            double last = e0;
+            for (double fn = 0.01; fn < 2000; fn *= 1.3) {
+                const double e = dispersedAtFn(e0, er, u, fn);
+                EXPECT_GE(e, last) << er << " " << u << " " << fn;
+                EXPECT_LT(e, er);
+                last = e;
+            }
+            EXPECT_GT(dispersedAtFn(e0, er, u, 1e4), er - 0.01 * (er - e0));
+        }
+    }
+}
+
+// A published point: a 50 Ω line on alumina (Er 10, h 0.635 mm, W/h 0.95) rises from about 6.7
+// to about 7.4 by 20 GHz (fn 12.7).
+TEST(CoupledMicrostrip, KirschningJansenDispersionKnownRise) {
+    const double e = dispersedAtFn(6.7, 10, 0.95, 12.7);
+    EXPECT_GT(e, 7.1);
+    EXPECT_LT(e, 7.7);
+}
+
 TEST(CoupledMicrostrip, StatedRange) {
     EXPECT_TRUE(analyse({0, 1, 0, 0.1, 10, 18}).withinStatedRange);
     EXPECT_FALSE(analyse({0, 1, 0, 0.09, 1, 4}).withinStatedRange);

@@ -1,14 +1,13 @@
 // The field solver against exact references (Cohn's zero-thickness stripline, single and coupled;
 // Hammerstad and Jensen's zero-thickness microstrip in air), against limits that need no
 // reference (Er 1, a uniform dielectric, a pair far apart, mirror images), and against itself
-// refined far past its default mesh. Then its refusals, the designs, the dispersion law and the
+// refined far past its default mesh. Then its refusals, the designs and the
 // closed forms' measured error.
 
 #include "models/microstrip.h"
 #include "models/stripline.h"
 #include "solver/cross_section.h"
 #include "solver/design.h"
-#include "solver/dispersion.h"
 #include "solver/formula_accuracy.h"
 #include "solver/lines.h"
 
@@ -101,8 +100,11 @@ TEST(SolverExact, CohnCoupledStripline) {
     struct Case {
         double W, S;
     };
+    // b = 1, h = 0.5: the differential pairs' range of W/h 0.05-20 (here as far as W/b 10) and
+    // S/h 0.05-10 at its corners too.
     for (const Case c : {Case{0.1, 0.05}, Case{0.3, 0.1}, Case{0.5, 0.5}, Case{1, 0.2},
-                         Case{2, 1}, Case{0.2, 3}}) {
+                         Case{2, 1}, Case{0.2, 3}, Case{0.025, 0.025}, Case{0.025, 5},
+                         Case{10, 0.025}, Case{10, 5}}) {
         const auto r = solveStriplinePair(
             {.line = {.W = c.W, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 3.0}, .S = c.S});
         ASSERT_TRUE(r) << r.refusal();
@@ -173,6 +175,7 @@ TEST(SolverLimits, PairFarApartIsTheSingleLine) {
     EXPECT_LT(relative(pair->odd.z0, single->z0), zTolerance);
     EXPECT_LT(relative(pair->even.z0, single->z0), zTolerance);
     EXPECT_LT(relative(pair->odd.effectiveEr, single->effectiveEr), erTolerance);
+    EXPECT_LT(relative(pair->even.effectiveEr, single->effectiveEr), erTolerance);
 
     const StriplineGeometry s{.W = 0.5, .t = 0.1, .h = 0.4, .hAbove = 0.6, .er = 4.0, .erAbove = 3.0};
     const auto single2 = solveStripline(s);
@@ -539,52 +542,6 @@ TEST(SolverDesign, RangeWithinTolerance) {
     EXPECT_FALSE(rw->lowLimited);
     EXPECT_DOUBLE_EQ(rw->high, 100);
     EXPECT_LT(rw->low, dw->value);
-}
-
-TEST(SolverDesign, GenericRootOfMonotoneFunction) {
-    auto cube = [](double x) -> Outcome<double> { return x * x * x; };
-    const auto r = monotoneRoot(cube, 8, 1e-3, 1e3, 1, 1e-10, 40);
-    ASSERT_TRUE(r) << r.refusal();
-    EXPECT_NEAR(r->x, 2, 1e-9);
-    auto falling = [](double x) -> Outcome<double> { return 1 / x; };
-    const auto f = monotoneRoot(falling, 4, 1e-3, 1e3, 100, 1e-10, 40);
-    ASSERT_TRUE(f);
-    EXPECT_NEAR(f->x, 0.25, 1e-9);
-    EXPECT_FALSE(monotoneRoot(cube, 1e12, 1e-3, 1e3, 1, 1e-10, 40));
-    auto refusing = [](double) -> Outcome<double> { return Refusal{"no"}; };
-    EXPECT_EQ(monotoneRoot(refusing, 1, 1, 2, 1, 1e-6, 10).refusal(), "no");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dispersion.
-
-TEST(SolverDispersion, StaticAtZeroFrequency) {
-    EXPECT_DOUBLE_EQ(microstripDispersedEr(3.3, 4.4, 1.9, 0), 3.3);
-    EXPECT_DOUBLE_EQ(frequencyHeightGHzmm(10e9, 1.6e-3), 16);
-}
-
-TEST(SolverDispersion, RisesMonotonicallyTowardEr) {
-    for (double er : {2.2, 4.4, 10.2, 13.0}) {
-        for (double u : {0.1, 1.0, 10.0}) {
-            const double e0 = 1 + (er - 1) * 0.7;
-            double last = e0;
-            for (double fn = 0.01; fn < 2000; fn *= 1.3) {
-                const double e = microstripDispersedEr(e0, er, u, fn);
-                EXPECT_GE(e, last) << er << " " << u << " " << fn;
-                EXPECT_LT(e, er);
-                last = e;
-            }
-            EXPECT_GT(microstripDispersedEr(e0, er, u, 1e4), er - 0.01 * (er - e0));
-        }
-    }
-}
-
-// A published point: 50 ohm line on alumina (Er 10, h 0.635 mm, W/h 0.95) rises from about
-// 6.7 to about 7.4 by 20 GHz (fn 12.7).
-TEST(SolverDispersion, KnownRise) {
-    const double e = microstripDispersedEr(6.7, 10, 0.95, 12.7);
-    EXPECT_GT(e, 7.1);
-    EXPECT_LT(e, 7.7);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ constexpr std::string_view usageHead =
     "  --version    show the version and exit\n"
     "\n"
     "Subcommands run one calculator without a terminal, for scripts, on the values\n"
-    "as given (or, with --as-typed, as its screen takes them) and print its figures\n"
-    "(korvat SUBCOMMAND --help for the options):\n";
+    "as given (or, with --as-typed, as its screen takes them) and print its figures,\n"
+    "by the screens' closed forms or, with --method field, a field solver on the\n"
+    "cross-section (korvat SUBCOMMAND --help for the options):\n";
 
 constexpr std::string_view usage =
     "\n"
@@ -63,9 +64,12 @@ std::string subcommandLines() {
     std::string lines;
     for (const Subcommand& subcommand : subcommands()) {
         std::string name = "  " + std::string(subcommand.name) + " (" + std::string(subcommand.shortName) + ")";
-        name.resize(std::max<std::size_t>(name.size() + 1, 27), ' ');
+        // A name too long for the column puts its summary on the next line, under the others.
+        if (name.size() >= 27) name += "\n";
+        name.resize(name.back() == '\n' ? name.size() + 27 : 27, ' ');
         lines += name + std::string(subcommand.summary) + "\n";
     }
+    lines += "The differential pairs (acm, dcm, acs, dcs) take the field solver by default.\n";
     return lines;
 }
 

@@ -26,34 +26,53 @@ void appendJsonString(std::string& line, std::string_view text) {
     line += '"';
 }
 
-// The label of a line of the text forms: the key, padded so that every "=" stands in one column.
-constexpr std::size_t labelWidth = 13;
-void appendLabel(std::string& out, std::string_view key) {
+// The label of a line of the text forms: the key, padded so that every "=" stands in one column,
+// past the longest key of the table.
+std::size_t labelWidthOf(const ColumnTable& table) {
+    std::size_t width = 13;
+    for (const Column& column : table.columns()) width = std::max(width, column.key.size() + 1);
+    return width;
+}
+void appendLabel(std::string& out, std::string_view key, std::size_t labelWidth) {
     out += key;
     if (key.size() < labelWidth) out.append(labelWidth - key.size(), ' ');
     out += "= ";
 }
 
-void appendWarningLine(std::string& out, WarningId id) {
-    const WarningIdentity& warning = warningIdentity(id);
-    appendLabel(out, "warning");
+// A figure in the text forms: six significant digits, or with the field method (no screen to
+// match) every digit.
+void appendTextFigure(std::string& out, double value, Method method) {
+    if (method == Method::field) appendEveryDigit(out, value);
+    else appendSixDigits(out, value);
+}
+
+// The warning's words for a case: its own where they depend on it, else the identity's.
+std::string_view warningTextOf(const CaseResult& result) {
+    if (!result.warningText.empty()) return result.warningText;
+    return warningIdentity(result.record.warning).text;
+}
+
+void appendWarningLine(std::string& out, const CaseResult& result, std::size_t labelWidth) {
+    const WarningIdentity& warning = warningIdentity(result.record.warning);
+    appendLabel(out, "warning", labelWidth);
     if (warning.id == WarningId::none) {
         out += "none\n";
         return;
     }
     out += warning.name;
     out += " (" + std::to_string(warning.code) + "): ";
-    out += warning.text;
+    out += warningTextOf(result);
     out += '\n';
 }
 
 // "key = value unit" for each column from `first` on.
 void appendFigureLines(std::string& out, const ColumnTable& table, const Figures& figures, std::size_t first) {
     const auto columns = table.columns();
+    const std::size_t labelWidth = labelWidthOf(table);
     for (std::size_t c = first; c < columns.size(); ++c) {
-        appendLabel(out, columns[c].key);
+        appendLabel(out, columns[c].key, labelWidth);
         if (figures[c]) {
-            appendSixDigits(out, *figures[c]);
+            appendTextFigure(out, *figures[c], table.method());
             if (!columns[c].unit.empty()) (out += ' ') += columns[c].unit;
         } else {
             out += '?';
@@ -66,8 +85,8 @@ class TextBlock : public CaseForm {
 public:
     TextBlock(const ColumnTable& table, Entry entry) : table_(table), entry_(entry) {}
 
-    void append(std::string& out, const CaseRecord& record, const Calculation& calculation) override {
-        table_.figuresOf(record, figures_);
+    void append(std::string& out, const CaseResult& result, const Calculation& calculation) override {
+        table_.figuresOf(result, figures_);
         if (entry_ == Entry::asTyped) {
             // The screen's own lines, then what the screen does not show.
             for (const std::string& line : calculation.reportImage()) (out += line) += '\n';
@@ -78,11 +97,15 @@ public:
             });
             appendFigureLines(out, table_, figures_, static_cast<std::size_t>(derived - columns.begin()));
         } else {
-            out += calculatorTitle(calculation.kind());
+            out += lineTitle(calculation.line());
             out += '\n';
             appendFigureLines(out, table_, figures_, 0);
+            if (result.method == Method::field) {
+                appendLabel(out, "method", labelWidthOf(table_));
+                out += "field\n";
+            }
         }
-        appendWarningLine(out, record.warning);
+        appendWarningLine(out, result, labelWidthOf(table_));
     }
 
 private:
@@ -100,13 +123,13 @@ public:
         out += "  warning\n";
     }
 
-    void append(std::string& out, const CaseRecord& record, const Calculation&) override {
-        table_.figuresOf(record, figures_);
+    void append(std::string& out, const CaseResult& result, const Calculation&) override {
+        table_.figuresOf(result, figures_);
         const auto columns = table_.columns();
         bool first = true;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             text_.clear();
-            if (figures_[c]) appendSixDigits(text_, *figures_[c]);
+            if (figures_[c]) appendTextFigure(text_, *figures_[c], table_.method());
             else text_ = "?";
             if (!first) out += "  ";
             first = false;
@@ -115,15 +138,17 @@ public:
             out += text_;
         }
         out += "  ";
-        const std::string_view name = warningIdentity(record.warning).name;
+        const std::string_view name = warningIdentity(result.record.warning).name;
         out += name.empty() ? "-" : name;
         out += '\n';
     }
 
 private:
-    // Six significant digits take at most 13 characters: -1.23457e-308.
-    static constexpr std::size_t widestValue = 13;
-    static std::size_t widthOf(const Column& column) { return std::max(column.name.size(), widestValue); }
+    // Six significant digits take at most 13 characters: -1.23457e-308; every digit 24:
+    // -2.2250738585072014e-308, and in fixed notation no more (below 1e15, down to 1e-5).
+    std::size_t widthOf(const Column& column) const {
+        return std::max<std::size_t>(column.name.size(), table_.method() == Method::field ? 24 : 13);
+    }
     static void pad(std::string& out, std::string_view text, std::size_t width) {
         if (!out.empty()) out += "  ";
         if (text.size() < width) out.append(width - text.size(), ' ');
@@ -141,16 +166,18 @@ public:
 
     void header(std::string& out) const override {
         for (const Column& column : table_.columns()) (out += column.name) += ',';
-        out += "warning\n";
+        out += "warning,method\n";
     }
 
-    void append(std::string& out, const CaseRecord& record, const Calculation&) override {
-        table_.figuresOf(record, figures_);
+    void append(std::string& out, const CaseResult& result, const Calculation&) override {
+        table_.figuresOf(result, figures_);
         for (const std::optional<double>& figure : figures_) {
             if (figure) appendEveryDigit(out, *figure);
             out += ',';
         }
-        out += warningIdentity(record.warning).name;
+        out += warningIdentity(result.record.warning).name;
+        out += ',';
+        out += methodName(result.method);
         out += '\n';
     }
 
@@ -164,23 +191,32 @@ public:
     explicit Json(const ColumnTable& table) : table_(table) {}
     bool needsShownTexts() const override { return true; }
 
-    void append(std::string& out, const CaseRecord& record, const Calculation&) override {
-        table_.figuresOf(record, figures_);
+    void append(std::string& out, const CaseResult& result, const Calculation&) override {
+        table_.figuresOf(result, figures_);
+        const CaseRecord& record = result.record;
         out += '{';
         const auto columns = table_.columns();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             appendJsonString(out, columns[c].name);
             out += ':';
-            const bool result = columns[c].source == Column::Source::result;
-            if (result) out += "{\"value\":";
+            const bool isResult = columns[c].source == Column::Source::result;
+            if (isResult) out += "{\"value\":";
             if (figures_[c]) {
                 appendEveryDigit(out, *figures_[c]);
             } else {
                 out += "null";
             }
-            if (result) {
+            if (isResult) {
                 out += ",\"shown\":";
-                appendJsonString(out, record.results[columns[c].index].shown);
+                if (result.method == Method::field || result.pair) {
+                    // No screen shows it: the figure itself, every digit.
+                    out += '"';
+                    if (figures_[c]) appendEveryDigit(out, *figures_[c]);
+                    else out += '?';
+                    out += '"';
+                } else {
+                    appendJsonString(out, record.results[columns[c].index].shown);
+                }
                 out += '}';
             }
             out += ',';
@@ -191,8 +227,10 @@ public:
         out += ",\"name\":";
         appendJsonString(out, warning.name);
         out += ",\"text\":";
-        appendJsonString(out, warning.text);
-        out += "}}\n";
+        appendJsonString(out, warningTextOf(result));
+        out += "},\"method\":";
+        appendJsonString(out, methodName(result.method));
+        out += "}\n";
     }
 
 private:

@@ -17,8 +17,8 @@ public:
     virtual ~CaseForm() = default;
     // What comes before the first case (a header row), if anything.
     virtual void header(std::string& out) const { (void)out; }
-    // Appends the case that `calculation` ran last, whose record is `record`.
-    virtual void append(std::string& out, const CaseRecord& record, const Calculation& calculation) = 0;
+    // Appends the case that `calculation` ran last, whose result is `result`.
+    virtual void append(std::string& out, const CaseResult& result, const Calculation& calculation) = 0;
     // Whether the records need the screen's texts.
     virtual bool needsShownTexts() const { return false; }
 };

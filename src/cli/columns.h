@@ -7,6 +7,13 @@
 //   table.columns()[5].name    -> "z0_ohm"         (a result of the screen)
 //   table.columns()[8].name    -> "delay_ps_per_mm" (derived from Z0 and the effective Er)
 //
+//   ColumnTable pair({CalculatorKind::analyzeMicrostrip, true}, LengthUnit::in, Method::field);
+//   pair.columns()[1].name     -> "gap_in"; the results from "zodd_ohm" on
+//
+//   ColumnTable field(CalculatorKind::analyzeMicrostrip, LengthUnit::mm, Method::field);
+//   field.columns()[5].name    -> "mask_thickness_mm" (the field method's own inputs follow the
+//                                 five fields)
+//
 // A new calculator, input or result is a new quantity here (when its key is new) and a field or
 // result line of its screen: the columns follow.
 
@@ -16,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/calculation.h"
 #include "screens/calculator_run.h"
 
 // How a figure is measured, which decides the unit it is printed in.
@@ -53,13 +61,13 @@ struct PrintedUnit {
 PrintedUnit printedUnit(Dimension dimension, LengthUnit lengths);
 
 struct Column {
-    enum class Source { input, result, derived };
+    enum class Source { input, pairInput, geometry, result, derived };
     std::string name;      // "width_mm", "er", "delay_ps_per_mm"
     std::string_view key;  // "width"
     std::string unit;      // as text: "mm", "ps/mm"; empty for a plain number
     double factor;         // from the held unit
     Source source;
-    std::size_t index;     // among the record's inputs or results, or the derived figures
+    std::size_t index;     // among the record's inputs, geometry or results, or the derived figures
 };
 
 // A case's figures in column order, in the printed units; none where unknown.
@@ -67,14 +75,16 @@ using Figures = std::vector<std::optional<double>>;
 
 class ColumnTable {
 public:
-    ColumnTable(CalculatorKind kind, LengthUnit lengths);
+    ColumnTable(const LineKind& line, LengthUnit lengths, Method method = Method::formula);
     std::span<const Column> columns() const { return columns_; }
-    // Fills `figures` from the record. An input given in another unit than it is printed in
+    Method method() const { return method_; }
+    // Fills `figures` from the case. An input given in another unit than it is printed in
     // shows its 15 significant digits, so that 0.15mm printed in mm is 0.15.
-    void figuresOf(const CaseRecord& record, Figures& figures) const;
+    void figuresOf(const CaseResult& result, Figures& figures) const;
 
 private:
     std::vector<Column> columns_;
+    Method method_;
     // Where the derived figures find Z0 and the effective Er (Er itself on a stripline, whose
     // dielectric is uniform).
     std::optional<std::size_t> z0Input_, z0Result_, effectiveErResult_, erInput_;

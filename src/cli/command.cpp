@@ -31,6 +31,8 @@ struct ParsedCommand {
     std::vector<SweptOption> swept;  // in command-line order
     OutputFormat format = OutputFormat::text;
     Entry entry = Entry::exact;
+    Method method = Method::formula;
+    LineKind line{CalculatorKind::analyzeMicrostrip};  // the subcommand's, a pair design's solve once known
     LengthUnit lengths = LengthUnit::in;
     bool help = false;
     std::optional<std::string> input;
@@ -53,14 +55,21 @@ Refusal readGeneral(const GeneralOptionInfo& option, std::string_view value, Par
             return "--units '" + std::string(value) + "': not in, mil, mm or um";
         case GeneralOption::asTyped: command.entry = Entry::asTyped; return std::nullopt;
         case GeneralOption::precise: return std::nullopt;  // the values as given: the default
+        case GeneralOption::method:
+            if (const auto method = methodNamed(value)) {
+                command.method = *method;
+                return std::nullopt;
+            }
+            return "--method '" + std::string(value) + "': not formula or field";
         case GeneralOption::help: command.help = true; return std::nullopt;
     }
     return std::nullopt;
 }
 
 Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
-    const CalculatorKind kind = command.subcommand->kind;
+    const LineKind kind = command.line;
     std::vector<std::string> seen;
+    std::vector<std::string> fieldOnly;  // options given that need the field method
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -101,6 +110,7 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
             if (Refusal refusal = readGeneral(*general, value.value_or(""), command)) return refusal;
             continue;
         }
+        if (line->fieldMethodOnly) fieldOnly.push_back(option);
         SweptOption swept{line->field, option, {}};
         if (Refusal refusal = swept.values.read(*value, *line)) return option + " " + *refusal;
         command.swept.push_back(std::move(swept));
@@ -108,6 +118,12 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
     if (std::find(seen.begin(), seen.end(), "as-typed") != seen.end() &&
         std::find(seen.begin(), seen.end(), "precise") != seen.end())
         return "--as-typed and --precise contradict each other (--precise is the default)";
+    if (command.line.pair && command.entry == Entry::asTyped)
+        return "--as-typed: a differential pair has no screen to type into";
+    if (command.method == Method::field && command.entry == Entry::asTyped)
+        return "--as-typed and --method field contradict each other (no screen is involved in a field solve)";
+    if (command.method == Method::formula && !fieldOnly.empty())
+        return fieldOnly.front() + " needs --method field (the screens' formulas have no place for it)";
     if (Combinations(command.swept).count() > maximumCases) return "more than 10^8 cases";
     return std::nullopt;
 }
@@ -116,12 +132,20 @@ Refusal parse(int argc, const char* const* argv, ParsedCommand& command) {
 // combination of the swept options.
 class CaseSource {
 public:
-    CaseSource(const std::vector<SweptOption>& swept, CsvCases* csv, std::FILE* err)
-        : combinations_(swept), csv_(csv), err_(err) {}
+    // With `kind`, each case is checked for a geometry the field solver cannot take; one that
+    // comes from the input is reported as a bad line of it and skipped.
+    CaseSource(const std::vector<SweptOption>& swept, CsvCases* csv, std::FILE* err,
+               std::optional<LineKind> fieldGeometry = std::nullopt)
+        : combinations_(swept), csv_(csv), err_(err), fieldGeometry_(fieldGeometry) {}
 
     bool next(FieldEntries& entries) {
         for (;;) {
             if (haveRow_ && combinations_.next(row_)) {
+                if (fieldGeometry_ && csv_)
+                    if (const auto refusal = fieldGeometryRefusal(*fieldGeometry_, row_)) {
+                        csv_->refuseRecord(*refusal, err_);
+                        continue;
+                    }
                 entries = row_;
                 return true;
             }
@@ -142,6 +166,7 @@ private:
     Combinations combinations_;
     CsvCases* csv_;
     std::FILE* err_;
+    std::optional<LineKind> fieldGeometry_;
     FieldEntries row_{};
     bool haveRow_ = false;
     bool usedOnlyRow_ = false;
@@ -158,7 +183,7 @@ bool sameFile(std::FILE* a, std::FILE* b) {
 // What one thread needs to write cases: its own calculator run and form.
 struct Writer {
     Writer(const ParsedCommand& command, const ColumnTable& table)
-        : calculation(command.subcommand->kind, command.entry),
+        : calculation(command.line, command.entry, command.method),
           form(makeForm(command.format, true, command.entry, table)) {}
     void write(const FieldEntries& entries, std::string& out) {
         form->append(out, calculation.run(entries, form->needsShownTexts()), calculation);
@@ -178,11 +203,11 @@ struct Batch {
 // output fails (a reader gone) no more are started.
 class Sweep {
 public:
-    static constexpr std::size_t batchSize = 1024;
-
     Sweep(const ParsedCommand& command, const ColumnTable& table, Output& output, std::FILE* err,
           std::optional<std::uint64_t> total, bool showProgress)
-        : command_(command), table_(table), output_(output), progress_(err, total, showProgress) {}
+        : command_(command), table_(table), output_(output), progress_(err, total, showProgress),
+          // A field solve takes milliseconds: a few of them are work enough for a thread.
+          batchSize_(command.method == Method::field ? 4 : 1024) {}
     ~Sweep() { stopWorkers(); }
 
     void run(CaseSource& source, std::vector<FieldEntries> first) {
@@ -190,8 +215,8 @@ public:
         batch->cases = std::move(first);
         for (;;) {
             FieldEntries entries;
-            while (batch->cases.size() < batchSize && source.next(entries)) batch->cases.push_back(entries);
-            const bool last = batch->cases.size() < batchSize;
+            while (batch->cases.size() < batchSize_ && source.next(entries)) batch->cases.push_back(entries);
+            const bool last = batch->cases.size() < batchSize_;
             if (batch->cases.empty()) break;
             if (last && inFlight_.empty() && workers_.empty()) {
                 // A small sweep: no threads to start.
@@ -248,8 +273,11 @@ private:
     };
 
     std::size_t maximumInFlight() const { return 2 * threadCount(); }
-    static std::size_t threadCount() {
-        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    // A closed form's sweep is bound by the writing beyond a few threads; a field solve a case
+    // is work for every core there is.
+    std::size_t threadCount() const {
+        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                       command_.method == Method::field ? 64 : 8);
     }
 
     std::unique_ptr<Batch> takeBatch() {
@@ -334,10 +362,30 @@ private:
     bool stopping_ = false;
     std::atomic<bool> outputFailed_ = false;  // the workers' view of output_.failed()
     Progress progress_;
+    const std::size_t batchSize_;
 };
 
-int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
-    const CalculatorKind kind = command.subcommand->kind;
+// A pair design solves the one of width and gap that is not given, on the command line or as a
+// column of the input.
+Refusal resolvePairSolve(ParsedCommand& command, const CsvCases* csv) {
+    if (!command.line.pair || !isDesignKind(command.line.kind)) return std::nullopt;
+    auto given = [&](int entry) {
+        for (const SweptOption& swept : command.swept)
+            if (swept.field == entry) return true;
+        if (csv)
+            for (const LineOption& column : csv->columns())
+                if (column.field == entry) return true;
+        return false;
+    };
+    const bool width = given(0), gap = given(gapEntry);
+    if (width == gap)
+        return std::string(width ? "both --width and --gap given" : "neither --width nor --gap given") +
+               ": give exactly one, and the other is solved for --zdiff";
+    command.line.solve = width ? PairSolve::gap : PairSolve::width;
+    return std::nullopt;
+}
+
+int run(ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
     std::optional<CsvCases> csv;
     if (command.input) {
@@ -355,22 +403,47 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
             writeMessage(err, "--input '" + *command.input + "': it is the output too");
             return badArgumentStatus;
         }
-        csv.emplace(input, name, kind);
+        csv.emplace(input, name, command.line);
         if (Refusal refusal = csv->readHeader()) {
             writeMessage(err, *refusal);
             return badArgumentStatus;
         }
-        for (const LineOption& column : csv->columns())
+        for (const LineOption& column : csv->columns()) {
+            if (column.fieldMethodOnly && command.method == Method::formula) {
+                writeMessage(err, "--input '" + *command.input + "': the column " + std::string(column.name) +
+                                      " needs --method field");
+                return badArgumentStatus;
+            }
             for (const SweptOption& swept : command.swept)
                 if (swept.field == column.field) {
                     writeMessage(err, swept.option + " is also a column of the input");
                     return badArgumentStatus;
                 }
+        }
+    }
+    if (Refusal refusal = resolvePairSolve(command, csv ? &*csv : nullptr)) {
+        writeMessage(err, std::string(command.subcommand->name) + ": " + *refusal);
+        return badArgumentStatus;
+    }
+    const LineKind kind = command.line;
+    if (command.method == Method::field && !csv) {
+        // Every case given on the command line is checked before any is solved: a geometry the
+        // solver cannot take is a bad value, and nothing is computed.
+        Combinations combinations(command.swept);
+        FieldEntries entries{};
+        while (combinations.next(entries))
+            if (const auto refusal = fieldGeometryRefusal(kind, entries)) {
+                writeMessage(err, std::string(command.subcommand->name) + ": the field method cannot solve " +
+                                      (Combinations(command.swept).count() > 1 ? "a case of the sweep" : "this case") +
+                                      ": " + *refusal);
+                return badArgumentStatus;
+            }
     }
 
     Output output(out);
-    const ColumnTable table(kind, command.lengths);
-    CaseSource source(command.swept, csv ? &*csv : nullptr, err);
+    const ColumnTable table(kind, command.lengths, command.method);
+    CaseSource source(command.swept, csv ? &*csv : nullptr, err,
+                      command.method == Method::field ? std::optional(kind) : std::nullopt);
     FieldEntries first, second;
     const bool haveFirst = source.next(first);
     const bool haveSecond = haveFirst && source.next(second);
@@ -378,11 +451,17 @@ int run(const ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* 
     if (!haveFirst && command.format != OutputFormat::csv) {
         // No case at all (an input of only bad lines): nothing to write.
     } else if (!severalCases) {
-        Calculation calculation(kind, command.entry);
+        Calculation calculation(kind, command.entry, command.method);
         const std::unique_ptr<CaseForm> form = makeForm(command.format, false, command.entry, table);
+        const CaseResult& result = calculation.run(first, form->needsShownTexts());
+        if (result.unreachable) {
+            // One design whose target no width or gap reaches: a bad value, nothing computed.
+            writeMessage(err, std::string(command.subcommand->name) + ": " + result.warningText);
+            return badArgumentStatus;
+        }
         std::string text;
         form->header(text);
-        form->append(text, calculation.run(first, form->needsShownTexts()), calculation);
+        form->append(text, result, calculation);
         output.write(text);
     } else {
         std::string header;
@@ -416,6 +495,9 @@ std::optional<int> runSubcommand(int argc, const char* const* argv, std::FILE* i
     ParsedCommand command;
     command.subcommand = findSubcommand(argv[1]);
     if (!command.subcommand) return std::nullopt;
+    command.line = command.subcommand->line();
+    // The pairs have no screen whose digits the formulas must keep: the field solver by default.
+    if (command.line.pair) command.method = Method::field;
     if (Refusal refusal = parse(argc, argv, command)) {
         writeMessage(err, std::string(command.subcommand->name) + ": " + *refusal);
         return badArgumentStatus;

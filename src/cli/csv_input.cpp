@@ -138,3 +138,8 @@ bool CsvCases::next(FieldEntries& entries, std::FILE* err) {
     }
     return false;
 }
+
+void CsvCases::refuseRecord(std::string_view why, std::FILE* err) {
+    ++badLines_;
+    writeMessage(err, name_ + ":" + std::to_string(recordLine_) + ": " + std::string(why));
+}

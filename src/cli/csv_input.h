@@ -22,7 +22,7 @@
 class CsvCases {
 public:
     // `name` is how messages call the input ("cases.csv", "standard input").
-    CsvCases(std::FILE* input, std::string name, CalculatorKind kind)
+    CsvCases(std::FILE* input, std::string name, LineKind kind)
         : input_(input), name_(std::move(name)), kind_(kind) {}
 
     // Reads the header line; refused when it names something that is not an option of the
@@ -34,6 +34,8 @@ public:
     // Sets the header's fields of `entries` from the next good record (an empty cell: not
     // given); a bad record is written to `err` as one line and skipped. False at the end.
     bool next(FieldEntries& entries, std::FILE* err);
+    // Reports the record read last as bad (`why` after its file and line) and counts it.
+    void refuseRecord(std::string_view why, std::FILE* err);
     int badLines() const { return badLines_; }
     // A read error of the input, as errno, 0 if none.
     int readError() const { return readError_; }
@@ -50,7 +52,7 @@ private:
 
     std::FILE* input_;
     std::string name_;
-    CalculatorKind kind_;
+    LineKind kind_;
     std::vector<LineOption> columns_;
     std::string record_;
     long lineNumber_ = 0;     // of the last line read

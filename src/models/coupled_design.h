@@ -6,14 +6,14 @@
 // width grows and rises with the gap; the direction is read from the range's ends). A closed
 // form and a field solver plug in alike.
 //
-// The search runs on the logarithm of the dimension, from 0.001·h to 100·h: the two ends, one
-// bisection, then Brent's method (bisection, secant and inverse quadratic steps), to Zdiff within
-// 0.01 % of the target (a stop at half that, so that the result holds with margin). The windows'
-// ends are found the same way from the design outwards, the 10 % ones from the 5 % ones.
+// The search is core/root_search.h's, on the logarithm of the dimension from 0.001·h to 100·h,
+// started at their geometric middle, to Zdiff within 0.01 % of the target (a stop at half that,
+// so that the result holds with margin). The windows' ends are found the same way from the design
+// outwards. A target out of reach costs the range's two ends besides, for the message.
 //
 //   designCoupled(W ↦ zdiff(W), {.target = 100, .dimension = width, .h = 1})
-//       -> dimension with |Zdiff/100 − 1| ≤ 1e-4; for the closed forms 7 analyses on average,
-//          12 at worst over widths and gaps of 0.1–2 h, Er 2.2–10, targets 50–150 Ω
+//       -> dimension with |Zdiff/100 − 1| ≤ 1e-4; for the closed forms about 5 analyses
+//          (bench/coupled_bench.cpp counts them)
 //   designCoupled(..., {.target = 5000, ...})  -> failure targetTooHigh, dimension width
 
 #include <functional>
@@ -50,6 +50,7 @@ enum class CoupledDesignFailure {
     targetTooHigh,      // above every Zdiff in the range
     targetTooLow,       // below every Zdiff in the range
     analysisRefused,    // the analysis gave no Zdiff at a point the search needed
+    noConvergence,      // the search used up its analyses (Zdiff not monotone there)
     badRequest,         // a target or h not positive and finite
 };
 
@@ -62,8 +63,8 @@ struct CoupledDesign {
     ToleranceWindow within10;  // ±10 %
     int evaluations = 0;       // analyses to find the value
     int windowEvaluations = 0; // and then the windows
-    double reachLow = 0;   // the lowest and highest Zdiff in the range, for messages
-    double reachHigh = 0;
+    double reachLow = 0;   // when out of reach: the lowest and highest Zdiff in the range, for
+    double reachHigh = 0;  //   messages (0 otherwise)
 
     explicit operator bool() const { return failure == CoupledDesignFailure::none; }
 };

@@ -301,9 +301,13 @@ coupled_microstrip_detail::WidthCorrection widthCorrection(double u, double tn, 
 }
 
 // Jansen's widths of the modes.
-coupled_microstrip_detail::ModeWidths modeWidths(double u, double g, double tn, double er, double du) {
+// Δt is the facing walls' parallel-plate share, t/S: the gap between them lies in the air above
+// the board, so Er does not divide it. Measured against the field solver (docs/accuracy.md),
+// Jansen's 1/Er makes 90 and 100 Ω designs on 0.1–1 mm boards 3–14 % too wide; without it they
+// are within 0–6 %.
+coupled_microstrip_detail::ModeWidths modeWidths(double u, double g, double tn, double du) {
     if (tn <= 0) return {u, u};
-    const double dt = tn / (er * g);
+    const double dt = tn / g;
     const double even = u + du * (1 - 0.5 * exp(-0.69 * du / dt));
     return {even, even + dt};
 }
@@ -317,7 +321,7 @@ coupled_microstrip_detail::WidthCorrection coupled_microstrip_detail::thicknessC
 
 coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(double u, double g, double tn,
                                                                             double er) {
-    return ::modeWidths(u, g, tn, er, thicknessCorrection(u, tn, er).onBoard);
+    return ::modeWidths(u, g, tn, thicknessCorrection(u, tn, er).onBoard);
 }
 
 namespace {
@@ -409,7 +413,7 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     const double fn = normalisedFrequency(in.f, in.h);
     const double tn = in.t / in.h;
     const coupled_microstrip_detail::WidthCorrection thick = widthCorrection(u, tn, k.sechEr);
-    const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, tn, in.er, thick.onBoard);
+    const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, tn, thick.onBoard);
     StaticModes s = pairStatic(k, w.even, w.odd, g, in.er);
     const WidthTerms wt = fn > 0 ? widthTerms(k, u) : WidthTerms{};
     const Strip alone = strip(k, u, wt, thick, tn, in.er, fn);

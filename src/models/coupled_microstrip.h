@@ -20,9 +20,12 @@
 // - thickness of the pair: R. H. Jansen, "High-speed computation of single and coupled
 //   microstrip parameters including dispersion, high-order modes, loss and finite strip
 //   thickness", IEEE Trans. MTT-26, 1978, pp. 75–82: each mode sees a wider zero-thickness strip,
-//   u_e = u + Δu·(1 − ½·exp(−0.69·Δu/Δt)), u_o = u_e + Δt, Δt = (t/h)/(Er·g), where Δu is the
-//   single strip's Hammerstad–Jensen Δur. The pair's formulas are evaluated for each mode at its
-//   own width, the single-strip parts inside them (Z01, Er_eff) included; and each mode's Er_eff
+//   u_e = u + Δu·(1 − ½·exp(−0.69·Δu/Δt)), u_o = u_e + Δt, where Δu is the single strip's
+//   Hammerstad–Jensen Δur. Jansen writes Δt = (t/h)/(Er·g); here Δt = (t/h)/g, the facing walls'
+//   share with the gap in air, which measures closer to the field solver (docs/accuracy.md:
+//   90 and 100 Ω designs on 0.1–1 mm boards within 0–6 % in width instead of 3–14 %). The pair's
+//   formulas are evaluated for each mode at its own width, the single-strip parts inside them
+//   (Z01, Er_eff) included; and each mode's Er_eff
 //   is lowered by the single strip's own thickness factor (Z01(u1)/Z01(ur))², as Hammerstad and
 //   Jensen lower the single strip's. So a pair with a huge gap tends to the thick single strip,
 //   in Z and in Er_eff. The dispersion terms use the physical u.
@@ -38,7 +41,7 @@
 //   coupledMicrostripAnalysis({.f = 0, .h = 1, .t = 0, .W = 1, .S = 1, .er = 1})
 //       -> zOdd 102.864, zEven 148.793, zSingle 126.424 (air, static), every Er_eff 1
 //   coupledMicrostripAnalysis({.f = 1000, .h = 0.008, .t = 0.0014, .W = 0.006, .S = 0.008, .er = 4.4})
-//       -> zOdd 62.372, zEven 85.546, zDiff 124.744, erOdd 2.6716, erEven 3.1169, zSingle 74.684
+//       -> zOdd 59.595, zEven 87.251, zDiff 119.191, erOdd 2.6863, erEven 3.1078, zSingle 74.684
 //   kirschningJansenDispersion({.erStatic = 1, .er = 1, .W = 1, .h = 1, .f = 10000})  -> 1
 //   kirschningJansenDispersion(erStatic, er, W, h, 0)  -> erStatic
 

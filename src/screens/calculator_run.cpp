@@ -38,6 +38,9 @@ constexpr WarningIdentity identities[] = {
     {WarningId::z0TooHigh, 103, "z0-too-high", "Specified Z0 is Too High"},
     {WarningId::modelFault, 104, "model-fault",
      "The model cannot compute this line: a step of its formulas fails for these values"},
+    {WarningId::outsideAccuracy, 105, "outside-accuracy",
+     "The closed form is more than 1 % off the field solver here; --method field solves the "
+     "cross-section"},
 };
 
 // What a result line's quantity is, as a record names it; the centimetre lines are none (they

@@ -50,6 +50,8 @@ enum class WarningId {
     thickStrip,  // the conductor too thick for the formulas (or, in a design, for any width)
     z0TooHigh,   // no plausible strip gives the wanted impedance
     modelFault,  // the model could not compute the line: a step failed and its figures are stale
+    outsideAccuracy,  // the closed form is measured more than 1 % off the field solver here; only
+                      // the command line finds it (the screens keep their own warnings)
 };
 
 struct WarningIdentity {

@@ -1,128 +1,51 @@
-// Designs on the field solver: a safeguarded secant on log(dimension).
+// Designs on the field solver, through the one monotone root search (core/root_search.h).
 
 #include "solver/design.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
+
+#include "core/root_search.h"
 
 namespace solver {
 
 namespace {
 
-enum class Found { root, outOfReach, refused, noConvergence };
+using root_search::Found;
 
+// The core search over a function that may refuse with a message: the message is kept for the
+// design's refusal.
 struct Search {
-    Found found = Found::noConvergence;
-    double x = 0, value = 0;        // the root, or the point nearest the target
-    int evaluations = 0;
+    root_search::Root root;
     std::string refusal;
 };
+
+root_search::Function withRefusal(const std::function<Outcome<double>(double)>& f, std::string& refusal) {
+    return [&f, &refusal](double x) -> std::optional<double> {
+        const auto v = f(x);
+        if (!v) {
+            refusal = v.refusal();
+            return std::nullopt;
+        }
+        return *v;
+    };
+}
 
 Search search(const std::function<Outcome<double>(double)>& f, double target, double lo,
               double hi, double start, double tolerance, int maxEvaluations) {
     Search s;
     if (!(target > 0) || !std::isfinite(target)) {
-        s.found = Found::refused;
+        s.root.found = Found::refused;
         s.refusal = "the target must be a positive number";
         return s;
     }
-    const double ulo = std::log(lo), uhi = std::log(hi);
-    double bestErr = INFINITY;
-    // g(u) = ln(f / target); points evaluated so far, the last two for the secant.
-    struct Point {
-        double u, g, value;
-    };
-    auto eval = [&](double u, Point& p) {
-        ++s.evaluations;
-        const auto v = f(std::exp(u));
-        if (!v) {
-            s.found = Found::refused;
-            s.refusal = v.refusal();
-            return false;
-        }
-        p = {u, std::log(*v / target), *v};
-        if (std::abs(p.g) < bestErr) {
-            bestErr = std::abs(p.g);
-            s.x = std::exp(u);
-            s.value = *v;
-        }
-        return true;
-    };
-    auto done = [&](const Point& p) { return std::abs(p.value / target - 1) <= tolerance; };
-
-    double u0 = std::log(std::clamp(std::isfinite(start) && start > 0 ? start : std::sqrt(lo * hi),
-                                    lo, hi));
-    Point a, b;
-    if (!eval(u0, a)) return s;
-    if (done(a)) {
-        s.found = Found::root;
-        return s;
-    }
-    // A second point a little way off, toward the middle of the range when at a bound.
-    double step = std::clamp(2 * std::abs(a.g), 0.01, 0.5);
-    double u1 = u0 + step > uhi ? u0 - step : u0 + step;
-    if (!eval(u1, b)) return s;
-    bool bracketed = false;
-    double blo = 0, bhi = 0;  // bracket in u: g changes sign between them
-    double glo = 0;
-    bool atLo = false, atHi = false;  // a bound evaluated without a sign change
-    auto note = [&](const Point& p, const Point& q) {
-        if ((p.g < 0) != (q.g < 0)) {
-            bracketed = true;
-            blo = std::min(p.u, q.u);
-            bhi = std::max(p.u, q.u);
-            glo = p.u < q.u ? p.g : q.g;
-        }
-    };
-    note(a, b);
-    while (!done(b)) {
-        if (s.evaluations >= maxEvaluations) {
-            s.found = Found::noConvergence;
-            return s;
-        }
-        double u;
-        const double slope = (b.g - a.g) / (b.u - a.u);
-        const bool secantOk = std::isfinite(slope) && slope != 0;
-        if (bracketed) {
-            u = secantOk ? b.u - b.g / slope : (blo + bhi) / 2;
-            const double margin = 0.01 * (bhi - blo);
-            if (!(u > blo + margin && u < bhi - margin)) u = (blo + bhi) / 2;
-        } else {
-            // Toward the root, a factor of e^2 in the dimension at most per step.
-            double d = secantOk ? -b.g / slope : (b.u - a.u) * 2;
-            d = std::clamp(d, -2.0, 2.0);
-            u = std::clamp(b.u + d, ulo, uhi);
-            if ((u == ulo && atLo) || (u == uhi && atHi) || u == b.u) {
-                s.found = Found::outOfReach;
-                return s;
-            }
-        }
-        Point c;
-        if (!eval(u, c)) return s;
-        if (bracketed) {
-            // Keep the side of the bracket where the sign differs from c's.
-            if ((c.g < 0) == (glo < 0)) {
-                blo = c.u;
-                glo = c.g;
-            } else {
-                bhi = c.u;
-            }
-        } else {
-            note(b, c);
-            if (!bracketed) {
-                if (c.u == ulo) atLo = true;
-                if (c.u == uhi) atHi = true;
-            }
-        }
-        a = b;
-        b = c;
-    }
-    s.found = Found::root;
-    s.x = std::exp(b.u);
-    s.value = b.value;
+    s.root = root_search::findMonotoneRoot(withRefusal(f, s.refusal), target, {lo, hi}, start,
+                                           {.tolerance = tolerance, .maxEvaluations = maxEvaluations});
+    if (s.root.found == Found::refused && s.refusal.empty()) s.refusal = "the impedance is not a positive number";
     return s;
 }
 
@@ -135,13 +58,15 @@ std::string number(double v) {
 template <class Result>
 Outcome<Result> failure(const Search& s, const char* dimension, const char* impedance, double target,
                         double lo, double hi) {
-    switch (s.found) {
+    switch (s.root.found) {
     case Found::refused:
         return Refusal{s.refusal};
     case Found::outOfReach:
         return Refusal{std::string("no ") + dimension + " between " + number(lo) + " and " +
                        number(hi) + " gives " + impedance + " = " + number(target) +
-                       " ohms (the nearest is " + number(s.value) + " ohms, at " + number(s.x) + ")"};
+                       " ohms (the nearest is " + number(s.root.value) + " ohms, at " + number(s.root.x) + ")"};
+    case Found::badRequest:
+        return Refusal{std::string("the ") + dimension + "'s range must be positive"};
     default:
         return Refusal{std::string("the search for the ") + dimension + " did not converge"};
     }
@@ -188,41 +113,24 @@ double striplineGuess(const StriplineGeometry& g, double z0) {
     return std::exp((lo + hi) / 2) * b;
 }
 
-}  // namespace
-
-Outcome<Root> monotoneRoot(const std::function<Outcome<double>(double)>& f, double target,
-                           double lo, double hi, double start, double tolerance, int maxEvaluations) {
-    const Search s = search(f, target, lo, hi, start, tolerance, maxEvaluations);
-    if (s.found != Found::root) return failure<Root>(s, "value", "the function", target, lo, hi);
-    return Root{.x = s.x, .value = s.value, .evaluations = s.evaluations};
-}
-
+// The range of the dimension around x0 keeping f within target (1 +- fraction).
 Outcome<DimensionRange> rangeWithin(const std::function<Outcome<double>(double)>& f, double target,
                                     double fraction, double lo, double hi, double x0,
                                     double tolerance, int maxEvaluations) {
-    DimensionRange r;
-    double ends[2];
-    bool limited[2];
-    for (int side = 0; side < 2; ++side) {
-        const double t = target * (side == 0 ? 1 + fraction : 1 - fraction);
-        const Search s = search(f, t, lo, hi, x0, tolerance, maxEvaluations);
-        if (s.found == Found::root) {
-            ends[side] = s.x;
-            limited[side] = false;
-        } else if (s.found == Found::outOfReach) {
-            ends[side] = s.x;  // the bound nearest the band's edge
-            limited[side] = true;
-        } else {
-            return failure<DimensionRange>(s, "value", "the impedance", t, lo, hi);
-        }
+    std::string refusal;
+    const root_search::Range r =
+        root_search::rangeWithin(withRefusal(f, refusal), target, fraction, {lo, hi}, x0,
+                                 {.tolerance = tolerance, .maxEvaluations = maxEvaluations});
+    if (!r) {
+        Search s;
+        s.root.found = r.found;
+        s.refusal = refusal.empty() ? "the impedance is not a positive number" : refusal;
+        return failure<DimensionRange>(s, "value", "the impedance", target, lo, hi);
     }
-    const int l = ends[0] <= ends[1] ? 0 : 1;
-    r.low = ends[l];
-    r.lowLimited = limited[l];
-    r.high = ends[1 - l];
-    r.highLimited = limited[1 - l];
-    return r;
+    return DimensionRange{.low = r.low, .high = r.high, .lowLimited = r.lowLimited, .highLimited = r.highLimited};
 }
+
+}  // namespace
 
 Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0,
                                       std::optional<double> startW, const MeshSettings& mesh,
@@ -240,8 +148,8 @@ Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0,
     const double lo = design.lowest * g.h, hi = design.highest * g.h;
     const Search s = search(f, z0, lo, hi, startW.value_or(microstripGuess(g, z0)),
                             design.tolerance, design.maxSolves);
-    if (s.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
-    return WidthDesign{.W = s.x, .line = last, .solves = s.evaluations};
+    if (s.root.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
+    return WidthDesign{.W = s.root.x, .line = last, .solves = s.root.evaluations};
 }
 
 Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
@@ -261,8 +169,8 @@ Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
     const double lo = design.lowest * g.h, hi = design.highest * g.h;
     const Search s = search(f, z0, lo, hi, startW.value_or(striplineGuess(g, z0)),
                             design.tolerance, design.maxSolves);
-    if (s.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
-    return WidthDesign{.W = s.x, .line = last, .solves = s.evaluations};
+    if (s.root.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
+    return WidthDesign{.W = s.root.x, .line = last, .solves = s.root.evaluations};
 }
 
 namespace {
@@ -294,10 +202,10 @@ Outcome<PairDesign> designPair(const Geometry& g, double zDiff, PairDimension wh
     double x0 = which == PairDimension::width ? singleGuess(zDiff / 2) : g.line.h;
     if (start) x0 = *start;
     const Search s = search(f, zDiff, lo, hi, x0, design.tolerance, design.maxSolves);
-    if (s.found != Found::root)
+    if (s.root.found != Found::root)
         return failure<PairDesign>(s, which == PairDimension::width ? "width" : "gap", "Zdiff",
                                    zDiff, lo, hi);
-    return PairDesign{.value = s.x, .pair = last, .solves = s.evaluations};
+    return PairDesign{.value = s.root.x, .pair = last, .solves = s.root.evaluations};
 }
 
 template <class Geometry, class Solve>

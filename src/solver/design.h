@@ -2,8 +2,8 @@
 // Designs on the field solver: the width whose solved Z0 is a target, for a pair the width (gap
 // given) or the gap (width given) whose Zdiff = 2 Zodd is a target, and the range of that
 // dimension that keeps the impedance within a fraction of the target. All to 0.01 % in the
-// impedance by default, in a handful of solves: a secant on log(dimension), kept inside a
-// bracket once it has one, from the caller's start or a closed-form guess of its own.
+// impedance by default, in a handful of solves: core/root_search.h's secant on log(dimension),
+// kept inside a bracket once it has one, from the caller's start or a closed-form guess of its own.
 //
 // The dimension is looked for between 0.001 h and 100 h (h: the board's height for microstrip,
 // the height below the strip for stripline); a target no dimension there reaches is refused,
@@ -14,7 +14,6 @@
 //   designMicrostripPair({.line = {.W = 0.1, .t = 0.035, .h = 0.2, .er = 4.4}}, 100,
 //                        PairDimension::gap)->value   -> 0.0674, the gap for Zdiff 100 ohms
 
-#include <functional>
 #include <optional>
 
 #include "solver/cross_section.h"
@@ -82,20 +81,5 @@ Outcome<DimensionRange> striplinePairRange(const StriplinePairGeometry& g, doubl
                                            PairDimension solveFor, double fraction,
                                            const PairDesign& at, const MeshSettings& mesh = {},
                                            const DesignSettings& design = {});
-
-// The generic search underneath: x in [lo, hi] with f(x) = target (to the relative tolerance),
-// f monotone in x and positive, from `start`. f returns a refusal to stop the search.
-struct Root {
-    double x = 0;
-    double value = 0;  // f(x)
-    int evaluations = 0;
-};
-Outcome<Root> monotoneRoot(const std::function<Outcome<double>(double)>& f, double target,
-                           double lo, double hi, double start, double tolerance, int maxEvaluations);
-
-// The x range around x0 (f(x0) near target) where f stays within target (1 +- fraction).
-Outcome<DimensionRange> rangeWithin(const std::function<Outcome<double>(double)>& f, double target,
-                                    double fraction, double lo, double hi, double x0,
-                                    double tolerance, int maxEvaluations);
 
 }  // namespace solver

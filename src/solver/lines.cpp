@@ -161,6 +161,9 @@ Outcome<LineResult> solveLine(const CrossSection& section, int signal, const Mes
     return r;
 }
 
+std::string microstripGeometryRefusal(const MicrostripGeometry& g) { return checkMicrostrip(g); }
+std::string striplineGeometryRefusal(const StriplineGeometry& g) { return checkStripline(g); }
+
 Outcome<LineResult> solveMicrostrip(const MicrostripGeometry& g, const MeshSettings& mesh) {
     if (auto why = checkMicrostrip(g); !why.empty()) return Refusal{why};
     return solveLine(microstripSection(g), 0, mesh);

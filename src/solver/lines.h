@@ -12,6 +12,7 @@
 //       -> 153.06 ohms (Cohn's exact value 153.03)
 
 #include <optional>
+#include <string>
 
 #include "solver/cross_section.h"
 
@@ -86,6 +87,11 @@ Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g,
                                         const MeshSettings& mesh = {}, bool withSingle = false);
 Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g,
                                        const MeshSettings& mesh = {}, bool withSingle = false);
+
+// What solveMicrostrip and solveStripline would refuse of a geometry before solving, in the same
+// words; empty when they take it.
+std::string microstripGeometryRefusal(const MicrostripGeometry& g);
+std::string striplineGeometryRefusal(const StriplineGeometry& g);
 
 // The constants of conductor `signal` of any cross-section: C = Q / V at the potentials given.
 Outcome<LineResult> solveLine(const CrossSection& section, int signal,

@@ -178,6 +178,29 @@ TEST(Subcommands, JsonIsReadByPython) {
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part << "\n" << outcome.out;
 }
 
+// The differential pair of the README, run as a user would: a 90 ohm USB pair's width on 0.2 mm
+// of FR-4 under 1 oz copper, in text and as JSON a real parser reads.
+TEST(Subcommands, DifferentialPairDesignAsInTheReadme) {
+    const Outcome text = runProgram({korvatBinary(), "dcm", "--zdiff", "90", "--gap", "0.2mm", "--er", "4.4",
+                                     "--height", "0.2mm", "--thickness", "1oz", "--units", "mm"},
+                                    {"TERM"});
+    EXPECT_EQ(text.exitStatus, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Design Coupled Microstrip");
+    for (const char* part : {"\nwidth             = 0.30", "\nzdiff             = 89.99", "width_low_5pct",
+                             "width_high_10pct", "method            = field", "warning           = none"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+    const Outcome json = runProgram(
+        {"bash", "-c", shellQuote(korvatBinary()) +
+                           " dcm --zdiff 90 --gap 0.2mm --er 4.4 --height 0.2mm --thickness 1oz --format json |"
+                           " python3 -c 'import json, sys; c = json.loads(sys.stdin.read());"
+                           " print(round(c[\"zdiff_ohm\"][\"value\"], 2), c[\"method\"])'"});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_EQ(json.out, "90.0 field\n");
+}
+
 // A reader that stops early ends the program quietly: no message, status 0, and it does not
 // go on computing the rest.
 TEST(Subcommands, AClosedPipeEndsQuietly) {
@@ -266,6 +289,47 @@ TEST(Subcommands, ALongSweepShowsItsProgressOnATerminal) {
     EXPECT_NE(tmux.screen().find("korvat: "), std::string::npos);
     ASSERT_TRUE(tmux.waitFor("EXIT=0", std::chrono::seconds(60)));
     EXPECT_EQ(tmux.screen().find("cases"), std::string::npos) << tmux.screen();
+}
+
+// Thick copper on thin prepreg, as a working engineer would try it: the closed form's 50 ohm
+// width warns that it is far off and names the field method, which solves that width to about
+// 55 ohms and finds a 50 ohm strip some 19 % wider.
+TEST(Subcommands, TheFormulaWarnsOutsideItsAccuracyAndTheFieldMethodSolves) {
+    const std::vector<std::string> board = {"--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"};
+    auto korvat = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), korvatBinary());
+        arguments.insert(arguments.end(), board.begin(), board.end());
+        return runProgram(arguments);
+    };
+    const Outcome formula = korvat({"dm", "--z0", "50"});
+    EXPECT_EQ(formula.exitStatus, 0) << formula.err;
+    EXPECT_NE(formula.out.find("width        = 0.011697 in\n"), std::string::npos) << formula.out;
+    EXPECT_NE(formula.out.find("warning      = outside-accuracy (105): The closed form is about "), std::string::npos)
+        << formula.out;
+    EXPECT_NE(formula.out.find("--method field"), std::string::npos) << formula.out;
+
+    const Outcome csv = korvat({"dm", "--z0", "50", "--format", "csv"});
+    const std::vector<std::string> csvLines = linesOf(csv.out);
+    ASSERT_EQ(csvLines.size(), 2u) << csv.out;
+    // width_in is the sixth column of a design.
+    std::istringstream cells(csvLines[1]);
+    std::string width;
+    for (int i = 0; i < 6; ++i) std::getline(cells, width, ',');
+    const Outcome analysed = korvat({"am", "--method", "field", "--width", width, "--format", "csv"});
+    EXPECT_EQ(analysed.exitStatus, 0) << analysed.err;
+    const std::vector<std::string> analysedLines = linesOf(analysed.out);
+    ASSERT_EQ(analysedLines.size(), 2u) << analysed.out;
+    std::istringstream row(analysedLines[1]);
+    std::string z0;
+    for (int i = 0; i < 8; ++i) std::getline(row, z0, ',');  // after the five fields and the mask's two
+    EXPECT_GT(std::stod(z0), 54.0) << analysed.out;
+    EXPECT_LT(std::stod(z0), 56.0) << analysed.out;
+
+    const Outcome field = korvat({"dm", "--method", "field", "--z0", "50", "--units", "mm"});
+    EXPECT_EQ(field.exitStatus, 0) << field.err;
+    EXPECT_NE(field.out.find("width          = 0.353"), std::string::npos) << field.out;
+    EXPECT_NE(field.out.find("method         = field\n"), std::string::npos) << field.out;
+    EXPECT_NE(field.out.find("warning        = none\n"), std::string::npos) << field.out;
 }
 
 TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
