@@ -154,8 +154,8 @@ std::string_view refusalWords(CoupledRefusal refusal) {
 void fill(std::vector<CaseFigure>& results, std::size_t first, const Modes& m, double fMHz) {
     const CoupledLineResult r = coupledResult(
         {.zOdd = m.zOdd, .zEven = m.zEven, .erOdd = m.erOdd, .erEven = m.erEven, .zSingle = m.zSingle, .erSingle = m.erSingle});
-    const double secondsPerMetreOdd = std::sqrt(r.erOdd) / coupled_line::speedOfLight;
-    const double secondsPerMetreEven = std::sqrt(r.erEven) / coupled_line::speedOfLight;
+    const double secondsPerMetreOdd = std::sqrt(r.erOdd) / speedOfLight;
+    const double secondsPerMetreEven = std::sqrt(r.erEven) / speedOfLight;
     const double values[analysisCount] = {r.zOdd,
                                           r.zEven,
                                           r.zDiff,

@@ -1,6 +1,6 @@
 #pragma once
 // What the edge-coupled pairs share: the result of one analysis, the refusal that replaces it
-// when the inputs cannot be evaluated, and the per-mode figures derived from an Er_eff.
+// when the inputs cannot be evaluated, and the wavelength of a mode.
 //
 // The coupled models have no screen whose digits they must keep: they work in plain double
 // precision, with the full constants, and every result is checked to be finite (or refused).
@@ -8,9 +8,10 @@
 //   coupledResult({.zOdd = 45, .zEven = 60, .erOdd = 3, .erEven = 3.4, .zSingle = 52, .erSingle = 3.2})
 //       -> zDiff 90, zCommon 30, coupling 0.142857 (15/105)
 //   modeWavelength(4, 1000)   -> 5.9014 inches (299.792458 mm / 2 / 25.4)
-//   modeDelayPerInch(4)       -> 169.4506 ps
 
 #include <cmath>
+
+#include "core/physical_constants.h"
 
 // Zodd and Zeven: one strip's impedance to ground in the odd (differential) and even (common)
 // mode. Zdiff and Zcommon are defined from them exactly: 2·Zodd and Zeven/2.
@@ -74,18 +75,7 @@ inline bool coupledResultFinite(const CoupledLineResult& r) {
     return r.zOdd > 0 && r.zEven > 0 && r.zSingle > 0 && r.erOdd >= 1 && r.erEven >= 1 && r.erSingle >= 1;
 }
 
-namespace coupled_line {
-inline constexpr double speedOfLight = 299792458.0;  // m/s
-inline constexpr double metresPerInch = 0.0254;
-inline constexpr double freeSpaceImpedance = 376.730313668;  // ohms, mu0·c
-}  // namespace coupled_line
-
 // The wavelength in inches of a mode with effective constant er at f MHz.
 inline double modeWavelength(double er, double fMHz) {
-    return coupled_line::speedOfLight / (fMHz * 1e6) / coupled_line::metresPerInch / std::sqrt(er);
-}
-
-// The delay per inch, in picoseconds, of a mode with effective constant er.
-inline double modeDelayPerInch(double er) {
-    return std::sqrt(er) * coupled_line::metresPerInch / coupled_line::speedOfLight * 1e12;
+    return speedOfLight / (fMHz * 1e6) / metresPerInch / std::sqrt(er);
 }

@@ -12,7 +12,7 @@ using std::pow;
 using std::sqrt;
 
 constexpr double pi = std::numbers::pi;
-constexpr double eta0 = coupled_line::freeSpaceImpedance;
+constexpr double eta0 = freeSpaceImpedance;
 
 double sq(double x) { return x * x; }
 double cube(double x) { return x * x * x; }

@@ -9,7 +9,7 @@ using std::exp;
 using std::sqrt;
 
 constexpr double pi = std::numbers::pi;
-constexpr double eta0 = coupled_line::freeSpaceImpedance;
+constexpr double eta0 = freeSpaceImpedance;
 
 double sq(double x) { return x * x; }
 

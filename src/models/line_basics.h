@@ -1,5 +1,5 @@
 #pragma once
-// What every line model shares: pi as the models use it, the speeds of light, the wavelength on
+// What every line model shares: pi as the models use it, the screens' speed of light, the wavelength on
 // a line and the figures per length that follow from Z0 and the effective dielectric constant.
 //
 //   lineWavelength(4.8, 1)                 -> 5390.970 inches (11811.023 / sqrt(4.8))
@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "core/physical_constants.h"
 #include "core/shared_values.h"
 #include "core/trap.h"
 
@@ -14,8 +15,6 @@ namespace line_basics {
 
 inline constexpr Checked pi{sharedPi};
 
-// The speed of light in vacuum, m/s, exactly: the figures per length use it.
-inline constexpr double speedOfLight = 299792458.0;
 // The free-space wavelength at 1 MHz in inches, with the speed of light taken as 3·10^8 m/s
 // (300 m): the wavelengths the screens have always shown use it.
 inline constexpr double freeSpaceWavelengthAt1MHz = 11811.023;

@@ -23,10 +23,9 @@
 #include <utility>
 #include <vector>
 
-namespace solver {
+#include "core/physical_constants.h"
 
-inline constexpr double speedOfLight = 299792458.0;             // m/s
-inline constexpr double vacuumPermittivity = 8.8541878128e-12;  // F/m (CODATA 2018)
+namespace solver {
 
 // Why a cross-section or a line cannot be solved, in words for the user.
 struct Refusal {
