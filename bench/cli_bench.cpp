@@ -11,6 +11,8 @@
 
 #include "app/command_line.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr int cases = 10000;  // 0.1 mm upwards in steps of 0.00029 mm
@@ -81,3 +83,5 @@ void BM_analyzeCoupledMicrostripFieldCsv(benchmark::State& state) {
 BENCHMARK(BM_analyzeCoupledMicrostripFieldCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace korvat

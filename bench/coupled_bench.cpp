@@ -10,6 +10,8 @@
 #include "models/coupled_microstrip.h"
 #include "models/coupled_stripline.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr double h = 0.008;  // 0.2 mm
@@ -105,3 +107,5 @@ void BM_CoupledStriplineGapDesign(benchmark::State& state) {
 BENCHMARK(BM_CoupledStriplineGapDesign);
 
 }  // namespace
+
+}  // namespace korvat

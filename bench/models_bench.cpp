@@ -5,6 +5,8 @@
 #include "models/microstrip.h"
 #include "models/stripline.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr double er = 4.8;
@@ -59,3 +61,5 @@ void BM_StriplineSynthesis(benchmark::State& state) {
 BENCHMARK(BM_StriplineSynthesis);
 
 }  // namespace
+
+}  // namespace korvat

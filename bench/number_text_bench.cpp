@@ -6,6 +6,8 @@
 
 #include "core/number_text.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr double ordinaryValues[] = {50.1234567, 0.0254, 4.8, 1.0 / 3.0, 2.54, 0.0625, 123.456789, 0.00005};
@@ -41,3 +43,5 @@ void BM_roundForDisplay(benchmark::State& state) {
 BENCHMARK(BM_roundForDisplay);
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 namespace {
 
 using Screen = CalculatorKind;
@@ -68,3 +70,5 @@ BENCHMARK_CAPTURE(headlessCase, designStriplineValues, CalculatorKind::designStr
 BENCHMARK_CAPTURE(headlessCase, analyzeMicrostripTyped, CalculatorKind::analyzeMicrostrip, true);
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 #include "solver/design.h"
 #include "solver/lines.h"
 
+namespace korvat {
+
 namespace {
 
 using namespace solver;
@@ -115,3 +117,5 @@ void BM_DesignStriplinePairGap100(benchmark::State& s) {
 BENCHMARK(BM_DesignStriplinePairGap100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace korvat

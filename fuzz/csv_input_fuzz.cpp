@@ -13,6 +13,8 @@
 #include "cli/csv_input.h"
 #include "fuzz_require.h"
 
+namespace korvat {
+
 namespace {
 
 // "NAME:LINE:COLUMN: ...", after the program's name as every message of it begins.
@@ -78,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(input);
     return 0;
 }
+
+}  // namespace korvat

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+namespace korvat {
+
 inline void require(bool condition) {
     if (!condition) std::abort();
 }
+
+}  // namespace korvat

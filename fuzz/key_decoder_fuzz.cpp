@@ -11,6 +11,8 @@
 #include "fuzz_require.h"
 #include "platform/terminal/key_decoder.h"
 
+namespace korvat {
+
 namespace {
 
 // Key strings as a terminfo entry gives them, some overlapping the built-in forms (vt100's
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace korvat

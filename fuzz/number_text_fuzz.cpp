@@ -12,6 +12,8 @@
 #include "core/trap.h"
 #include "fuzz_require.h"
 
+namespace korvat {
+
 namespace {
 
 void requireShowable(const std::string& text) {
@@ -42,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace korvat

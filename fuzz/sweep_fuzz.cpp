@@ -12,6 +12,8 @@
 #include "cli/sweep.h"
 #include "fuzz_require.h"
 
+namespace korvat {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     // Every field option of the two design screens: each kind of unit, Z0's bound included.
@@ -33,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace korvat

@@ -8,6 +8,8 @@
 #include "core/units.h"
 #include "fuzz_require.h"
 
+namespace korvat {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (UnitKind kind : {UnitKind::length, UnitKind::conductorThickness, UnitKind::frequency,
@@ -21,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace korvat

@@ -14,6 +14,8 @@
 #include "support/screen_devices.h"
 #include "support/screen_text.h"
 
+namespace korvat {
+
 namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -226,3 +228,5 @@ TEST(CalculatorRun, AgreesWithTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace korvat

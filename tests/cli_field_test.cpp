@@ -16,6 +16,8 @@
 #include "solver/lines.h"
 #include "support/cli_run.h"
 
+namespace korvat {
+
 namespace {
 
 std::vector<std::string> cellsOf(const std::string& line) {
@@ -410,3 +412,5 @@ TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
 }
 
 }  // namespace
+
+}  // namespace korvat

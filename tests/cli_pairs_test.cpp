@@ -18,6 +18,8 @@
 #include "solver/lines.h"
 #include "support/cli_run.h"
 
+namespace korvat {
+
 namespace {
 
 std::vector<std::string> cellsOf(const std::string& line) {
@@ -310,3 +312,5 @@ TEST(PairHelp, EachSubcommandListsItsOptions) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -16,6 +16,8 @@
 #include "support/screen_devices.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 namespace {
 
 // The values given, as option and text, in the order the options are written.
@@ -127,3 +129,5 @@ TEST(CommandLineAgainstTheScreen, SameLinesForTheSameTypedValues) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -16,6 +16,8 @@
 #include "models/stripline.h"
 #include "support/cli_run.h"
 
+namespace korvat {
+
 namespace {
 
 // The cells of one CSV line.
@@ -469,3 +471,5 @@ TEST(CommandLineOptions, TwoDashesEndTheOptions) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 #include "support/screen_text.h"
 #include "support/param_name.h"
 
+namespace korvat {
+
 namespace {
 
 
@@ -122,3 +124,5 @@ TEST(Console, BlinkingForegroundIsKept) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -8,6 +8,8 @@
 #include "models/coupled_microstrip.h"
 #include "models/coupled_stripline.h"
 
+namespace korvat {
+
 namespace {
 
 // A line whose Zdiff is known in closed form: Zdiff = 100·(h/W)^0.5, so W = h·(100/Z)².
@@ -138,3 +140,5 @@ TEST(CoupledDesign, ModelsRefuseUnreachableTargetsNamingTheDimension) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace korvat {
+
 namespace {
 
 struct Geometry {
@@ -215,3 +217,5 @@ TEST(CoupledMicrostrip, DesignRangeGivesFiniteResultsOrRefusals) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace korvat {
+
 namespace {
 
 constexpr double eta0 = 376.730313668;
@@ -134,3 +136,5 @@ TEST(CoupledStripline, RefusesWhatItCannotEvaluate) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace korvat {
+
 class Deadline {
 public:
     Deadline(unsigned seconds, const char* what) {
@@ -45,3 +47,5 @@ private:
     static inline const char* what_ = "";
     struct sigaction saved_ {};
 };
+
+}  // namespace korvat

@@ -14,6 +14,8 @@
 #include "support/scripted_keyboard.h"
 #include "support/param_name.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr char backdrop = '#';
@@ -491,3 +493,5 @@ INSTANTIATE_TEST_SUITE_P(Table, AnyKeySequence,
                          PrintedName());
 
 }  // namespace
+
+}  // namespace korvat

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace korvat {
+
 namespace {
 
 constexpr Key ext(std::uint8_t code) { return Key::extended(code); }
@@ -397,3 +399,5 @@ TEST(KeyDecoder, WithoutUtf8EveryByteIsALatin1Character) {
 }
 
 }  // namespace
+
+}  // namespace korvat

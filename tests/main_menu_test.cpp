@@ -9,6 +9,8 @@
 #include "support/screen_text.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 namespace {
 
 struct MenuRig {
@@ -138,3 +140,5 @@ TEST(TitlePanel, LooksTheSameOnEveryRedraw) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -8,6 +8,8 @@
 
 #include "support/model_expect.h"
 
+namespace korvat {
+
 namespace {
 
 using microstrip_detail::AnalysisTrace;
@@ -440,3 +442,5 @@ TEST(MicrostripJudgement, WidthCheckAndTheDesignShown) {
 }
 
 }  // namespace
+
+}  // namespace korvat

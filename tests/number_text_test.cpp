@@ -16,6 +16,8 @@
 
 #include "core/trap.h"
 
+namespace korvat {
+
 namespace {
 
 struct WriteCase {
@@ -519,3 +521,5 @@ TEST(NumberTextProperty, DisplayIsWithinHalfAUnitOfTheLastDecimal) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -22,6 +22,8 @@
 #include "deadline.h"
 #include "support/file_bytes.h"
 
+namespace korvat {
+
 // Found by the tests' messages next to the status type.
 static std::ostream& operator<<(std::ostream& os, PrintFileStatus status) {
     switch (status) {
@@ -348,3 +350,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace korvat

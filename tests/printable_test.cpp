@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace korvat {
+
 TEST(Printable, ControlCharactersShowAsCodes) {
     const struct {
         std::string text;
@@ -18,3 +20,5 @@ TEST(Printable, ControlCharactersShowAsCodes) {
     };
     for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
 }
+
+}  // namespace korvat

@@ -24,6 +24,8 @@
 #include "support/scripted_keyboard.h"
 #include "support/param_name.h"
 
+namespace korvat {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -349,3 +351,5 @@ TEST_F(Report, TheFileIsClosedWhenTheNoticeWaitIsCutShort) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace korvat {
+
 namespace {
 
 using namespace root_search;
@@ -72,3 +74,5 @@ TEST(RootSearch, RangeWithinABand) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -9,6 +9,8 @@
 #include "support/screen_text.h"
 #include "support/param_name.h"
 
+namespace korvat {
+
 namespace {
 
 Console calculatorConsole() {
@@ -180,3 +182,5 @@ TEST(KeyLegend, WrittenInTheColoursInForceAndRowTwentyFiveSurvivesAClear) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 #include "support/soak_keyboard.h"
 #include "support/param_name.h"
 
+namespace korvat {
+
 namespace {
 
 // One calculator visit on the console model, driven by scripted keys.
@@ -611,3 +613,5 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<VisitCase>);
 
 }  // namespace
+
+}  // namespace korvat

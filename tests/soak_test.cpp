@@ -26,6 +26,8 @@
 #include "support/soak_keyboard.h"
 #include "ui/screen_frame.h"
 
+namespace korvat {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -263,3 +265,4 @@ TEST_F(BrokenProgram, AReportThatIsNotTheScreenIsCaught) {
 
 }  // namespace
 
+}  // namespace korvat

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace korvat {
+
 namespace {
 
 using namespace solver;
@@ -606,3 +608,5 @@ TEST(SolverFormulaAccuracy, TheRegionsOffByMoreThanOnePercent) {
 }
 
 }  // namespace
+
+}  // namespace korvat

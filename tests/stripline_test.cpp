@@ -8,6 +8,8 @@
 
 #include "support/model_expect.h"
 
+namespace korvat {
+
 namespace {
 
 using stripline_detail::AnalysisTrace;
@@ -256,3 +258,5 @@ TEST_F(StriplineTest, SynthesisResetsTheWarning) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 
 #include "platform/cp437.h"
 
+namespace korvat {
+
 namespace {
 
 struct CharacterCase {
@@ -175,3 +177,5 @@ TEST(Terminal, SmallWindowMessageIsTheFullSentenceWhereItFits) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+namespace korvat {
+
 namespace {
 
 TEST(ScreenStep, FailingStepKeepsTheOldValueAndTheNextStepRuns) {
@@ -147,3 +149,5 @@ TEST(CheckedNumber, ReadsLikeTheFormulaAndGivesTheSameBits) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 namespace {
 
 TEST(Units, ReadingsAndTheirErrors) {
@@ -119,3 +121,5 @@ TEST(Units, AValueThatOverflowsInTheFieldsUnitIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace korvat

@@ -10,6 +10,8 @@
 #include "cli/diagnostics.h"
 #include "cli/options.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr std::string_view usageHead =
@@ -100,3 +102,5 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FIL
     // A full disk must not pass for an answer given; a closed pipe ends quietly.
     return outputStatus(output, err);
 }
+
+}  // namespace korvat

@@ -16,6 +16,8 @@
 #include "platform/print_file.h"
 #include "platform/terminal.h"
 
+using namespace korvat;
+
 int main(int argc, char** argv) {
     // Answered before the terminal is touched, so that they work without one. A reader that has
     // gone (| head) and a file-size limit are told by the write failing, not by a signal, so that

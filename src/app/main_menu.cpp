@@ -6,6 +6,8 @@
 #include "app/title_panel.h"
 #include "screens/screens.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr int menuColumn = 14;
@@ -59,3 +61,5 @@ void mainMenu(Devices& devices) {
         runCalculator(devices, values, calculatorKinds[static_cast<std::size_t>(choice - '1')]);
     }
 }
+
+}  // namespace korvat

@@ -6,6 +6,8 @@
 
 #include "app/version.h"
 
+namespace korvat {
+
 namespace {
 
 // Written as one run from row 10: the last line ends scroll the window, leaving the panel on
@@ -52,3 +54,5 @@ void showTitlePanel(Console& console) {
     console.setColour(palette::normalText);
     console.locate(4, 1);
 }
+
+}  // namespace korvat

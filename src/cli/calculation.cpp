@@ -9,6 +9,8 @@
 #include "solver/formula_accuracy.h"
 #include "solver/lines.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr GeometryInput microstripGeometry[] = {
@@ -284,3 +286,5 @@ void Calculation::runField(const FieldEntries& entries) {
 std::vector<std::string> Calculation::reportImage() const {
     return run_ ? run_->reportImage() : opened_.reportImage();
 }
+
+}  // namespace korvat

@@ -23,6 +23,8 @@
 
 #include "screens/calculator_run.h"
 
+namespace korvat {
+
 inline constexpr int fieldCount = calculatorFieldCount;
 
 // How a case is computed: the screens' closed forms, or the field solver on the cross-section.
@@ -143,3 +145,5 @@ private:
     std::optional<CalculatorRun> run_;
     CaseResult result_;
 };
+
+}  // namespace korvat

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace korvat {
+
 namespace {
 
 void appendJsonString(std::string& line, std::string_view text) {
@@ -266,3 +268,5 @@ std::unique_ptr<CaseForm> makeForm(OutputFormat format, bool severalCases, Entry
     if (severalCases) return std::make_unique<TextTable>(columns);
     return std::make_unique<TextBlock>(columns, entry);
 }
+
+}  // namespace korvat

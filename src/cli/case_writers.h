@@ -10,6 +10,8 @@
 #include "cli/calculation.h"
 #include "cli/columns.h"
 
+namespace korvat {
+
 enum class OutputFormat { text, csv, json };
 
 class CaseForm {
@@ -33,3 +35,5 @@ std::unique_ptr<CaseForm> makeForm(OutputFormat format, bool severalCases, Entry
 void appendEveryDigit(std::string& out, double value);
 // Six significant digits: 52.7444, 6283.88, 6.48e-05.
 void appendSixDigits(std::string& out, double value);
+
+}  // namespace korvat

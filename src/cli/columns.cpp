@@ -6,6 +6,8 @@
 #include "core/shared_values.h"
 #include "models/line_basics.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr Bound positive{0.0, false};
@@ -223,3 +225,5 @@ void ColumnTable::figuresOf(const CaseResult& result, Figures& figures) const {
         figures[c] = value;
     }
 }
+
+}  // namespace korvat

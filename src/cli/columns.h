@@ -26,6 +26,8 @@
 #include "cli/calculation.h"
 #include "screens/calculator_run.h"
 
+namespace korvat {
+
 // How a figure is measured, which decides the unit it is printed in.
 enum class Dimension { plain, length, frequency, impedance, delayPerLength, inductancePerLength, capacitancePerLength };
 
@@ -89,3 +91,5 @@ private:
     // dielectric is uniform).
     std::optional<std::size_t> z0Input_, z0Result_, effectiveErResult_, erInput_;
 };
+
+}  // namespace korvat

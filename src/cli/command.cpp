@@ -24,6 +24,8 @@
 #include "cli/options.h"
 #include "cli/sweep.h"
 
+namespace korvat {
+
 namespace {
 
 struct ParsedCommand {
@@ -509,3 +511,5 @@ std::optional<int> runSubcommand(int argc, const char* const* argv, std::FILE* i
     }
     return run(command, in, out, err);
 }
+
+}  // namespace korvat

@@ -14,6 +14,10 @@
 #include <cstdio>
 #include <optional>
 
+namespace korvat {
+
 // Runs the subcommand that argv[1] names; nothing when it names none.
 std::optional<int> runSubcommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
                                  std::FILE* err);
+
+}  // namespace korvat

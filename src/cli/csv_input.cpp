@@ -6,6 +6,8 @@
 #include "cli/sweep.h"
 #include "core/units.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
@@ -143,3 +145,5 @@ void CsvCases::refuseRecord(std::string_view why, std::FILE* err) {
     ++badLines_;
     writeMessage(err, name_ + ":" + std::to_string(recordLine_) + ": " + std::string(why));
 }
+
+}  // namespace korvat

@@ -19,6 +19,8 @@
 #include "cli/diagnostics.h"
 #include "cli/options.h"
 
+namespace korvat {
+
 class CsvCases {
 public:
     // `name` is how messages call the input ("cases.csv", "standard input").
@@ -62,3 +64,5 @@ private:
     int readError_ = 0;
     std::vector<Cell> cells_;
 };
+
+}  // namespace korvat

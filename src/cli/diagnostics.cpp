@@ -5,6 +5,8 @@
 
 #include "core/printable.h"
 
+namespace korvat {
+
 void writeMessage(std::FILE* err, std::string_view message) {
     const std::string line = "korvat: " + printable(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
@@ -40,3 +42,5 @@ int outputStatus(Output& output, std::FILE* err) {
     writeMessage(err, std::string("cannot write the output: ") + std::strerror(output.error()));
     return partlyDoneStatus;
 }
+
+}  // namespace korvat

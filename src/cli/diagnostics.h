@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 using Refusal = std::optional<std::string>;
 
 inline constexpr int doneStatus = 0;
@@ -44,3 +46,5 @@ private:
 // After the output is flushed: quiet when the reader went away, otherwise a line on `err` for
 // a failure. Returns the status the output leaves: done, or partly done after a failure.
 int outputStatus(Output& output, std::FILE* err);
+
+}  // namespace korvat

@@ -6,6 +6,8 @@
 #include "cli/case_writers.h"
 #include "cli/pair_calculation.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr Subcommand subcommandTable[] = {
@@ -442,3 +444,5 @@ std::string subcommandHelp(const Subcommand& subcommand) {
     text += commonHelp;
     return text;
 }
+
+}  // namespace korvat

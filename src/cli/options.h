@@ -18,6 +18,8 @@
 #include "core/units.h"
 #include "screens/calculator_run.h"
 
+namespace korvat {
+
 struct Subcommand {
     std::string_view name;       // "analyze-microstrip"
     std::string_view shortName;  // "am"
@@ -56,3 +58,5 @@ std::optional<Method> methodNamed(std::string_view name);
 // The help of a subcommand: its options with units and start-up values, the formats, the
 // derived figures, the statuses.
 std::string subcommandHelp(const Subcommand& subcommand);
+
+}  // namespace korvat

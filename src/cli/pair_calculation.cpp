@@ -10,6 +10,8 @@
 #include "solver/design.h"
 #include "solver/lines.h"
 
+namespace korvat {
+
 namespace {
 
 // The figures of an analysis, in the order of analysisKeys.
@@ -362,3 +364,5 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
     for (const CaseFigure& figure : record.results)
         if (!figure.known) return fault("no finite figure for this pair");
 }
+
+}  // namespace korvat

@@ -20,6 +20,8 @@
 
 #include "cli/calculation.h"
 
+namespace korvat {
+
 // A gap or a wanted Zdiff left out: 0.1 in (as the width) and 100 ohms.
 inline constexpr double defaultGap = 0.1;
 inline constexpr double defaultZdiff = 100;
@@ -41,3 +43,5 @@ std::vector<PairInput> pairInputs(const LineKind& line);
 std::optional<std::string> pairGeometryRefusal(const LineKind& line, const FieldEntries& entries);
 
 void runPair(const LineKind& line, Method method, const FieldEntries& entries, CaseResult& result);
+
+}  // namespace korvat

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace korvat {
+
 namespace {
 
 // A range's point nearest its stop is the stop when it lies this close, in steps.
@@ -144,3 +146,5 @@ bool Combinations::next(FieldEntries& entries) {
     }
     return false;
 }
+
+}  // namespace korvat

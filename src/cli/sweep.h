@@ -23,6 +23,8 @@
 #include "cli/diagnostics.h"
 #include "cli/options.h"
 
+namespace korvat {
+
 inline constexpr std::uint64_t maximumCases = 100'000'000;
 
 // A given value of `option` checked: read with its unit, and within the quantity's bound. The
@@ -75,3 +77,5 @@ private:
     std::vector<std::uint64_t> index_;
     bool started_ = false;
 };
+
+}  // namespace korvat

@@ -10,6 +10,8 @@
 
 #include "core/trap.h"
 
+namespace korvat {
+
 namespace {
 
 // ---------------------------------------------------------------- writing
@@ -443,3 +445,5 @@ std::string numberToPlainText(double value) {
     if (text.front() == ' ') text.erase(0, 1);
     return text;
 }
+
+}  // namespace korvat

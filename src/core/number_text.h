@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 // The sign position (" " or "-") and at most 15 significant digits: the exact value is rounded
 // half up to 16 digits, and those to 15. Fixed notation while at most 15 digits stand on either
 // side of the point, otherwise d.dddD+xx. Zero of either sign is " 0". Never fails.
@@ -49,3 +51,5 @@ std::string enteredValueText(double value, int decimals);
 
 // The number text without the blank of a positive value's sign position: "7", "-.25", "1D+100".
 std::string numberToPlainText(double value);
+
+}  // namespace korvat

@@ -5,6 +5,8 @@
 
 #include "core/shared_values.h"
 
+namespace korvat {
+
 // The speed of light in vacuum, m/s, exact by definition.
 inline constexpr double speedOfLight = 299792458.0;
 // The vacuum permittivity, F/m (CODATA 2018).
@@ -13,3 +15,5 @@ inline constexpr double vacuumPermittivity = 8.8541878128e-12;
 inline constexpr double freeSpaceImpedance = 1.0 / (vacuumPermittivity * speedOfLight);
 // The inch in metres, exact by definition.
 inline constexpr double metresPerInch = millimetresPerInch / 1000.0;
+
+}  // namespace korvat

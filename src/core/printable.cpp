@@ -1,5 +1,7 @@
 #include "core/printable.h"
 
+namespace korvat {
+
 std::string printable(std::string_view text) {
     constexpr std::string_view hex = "0123456789abcdef";
     std::string shown;
@@ -16,3 +18,5 @@ std::string printable(std::string_view text) {
     }
     return shown;
 }
+
+}  // namespace korvat

@@ -9,4 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 std::string printable(std::string_view text);
+
+}  // namespace korvat

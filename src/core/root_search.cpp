@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvat {
+
 namespace root_search {
 
 namespace {
@@ -151,3 +153,5 @@ Range rangeWithin(const Function& f, double target, double fraction, Bounds boun
 }
 
 }  // namespace root_search
+
+}  // namespace korvat

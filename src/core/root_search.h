@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+namespace korvat {
+
 namespace root_search {
 
 // The function searched: its value at x, or nothing when it cannot be evaluated there (the
@@ -67,3 +69,5 @@ Range rangeWithin(const Function& f, double target, double fraction, Bounds boun
                   const Settings& settings = {});
 
 }  // namespace root_search
+
+}  // namespace korvat

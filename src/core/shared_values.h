@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace korvat {
+
 // Program-wide constants.
 
 // Pi as the ten-decimal value every line formula uses, deliberately not the full constant.
@@ -17,3 +19,5 @@ inline constexpr double millimetresPerInch = 25.4;
 inline constexpr double centimetresPerInch = 2.54;
 inline constexpr double micrometresPerInch = 25400.0;
 inline constexpr double milsPerInch = 1000.0;
+
+}  // namespace korvat

@@ -16,6 +16,8 @@
 
 #include "core/shared_values.h"
 
+namespace korvat {
+
 namespace fault {
 inline constexpr int invalidArgument = 5;
 inline constexpr int overflow = 6;
@@ -132,3 +134,4 @@ void step(Step&& body) {
     trap.step(std::forward<Step>(body));
 }
 
+}  // namespace korvat

@@ -8,6 +8,8 @@
 #include "core/number_text.h"
 #include "core/shared_values.h"
 
+namespace korvat {
+
 namespace {
 
 // value in the field's unit = number * multiplier / divisor; dividing by 25.4 or 1000 rather
@@ -151,3 +153,5 @@ std::string withUnitConverted(std::string_view text, UnitKind kind) {
     const QuantityReading reading = readQuantity(text, kind);
     return reading.ok && reading.converted ? numberToPlainText(reading.value) : std::string(text);
 }
+
+}  // namespace korvat

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 enum class UnitKind {
     plain,               // a bare number (the dielectric constant)
     length,              // in (the default), mil or thou, mm, um or µm, cm
@@ -58,3 +60,5 @@ std::string_view trimmedBlanks(std::string_view text);
 
 // The units a kind accepts, for messages and help: "in, mil, thou, mm, um, µm, cm".
 std::string_view unitsOf(UnitKind kind);
+
+}  // namespace korvat

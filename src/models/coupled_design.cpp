@@ -4,6 +4,8 @@
 
 #include "core/root_search.h"
 
+namespace korvat {
+
 namespace {
 
 // Each search stops at half the tolerance, so that the result holds with margin.
@@ -73,3 +75,5 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
     out.within10 = windowOf(r10);
     return out;
 }
+
+}  // namespace korvat

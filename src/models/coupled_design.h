@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+namespace korvat {
+
 enum class CoupledDimension { width, gap };
 
 // "width" or "gap", for messages.
@@ -70,3 +72,5 @@ struct CoupledDesign {
 };
 
 CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& request);
+
+}  // namespace korvat

@@ -13,6 +13,8 @@
 
 #include "core/physical_constants.h"
 
+namespace korvat {
+
 // Zodd and Zeven: one strip's impedance to ground in the odd (differential) and even (common)
 // mode. Zdiff and Zcommon are defined from them exactly: 2·Zodd and Zeven/2.
 struct CoupledModes {
@@ -79,3 +81,5 @@ inline bool coupledResultFinite(const CoupledLineResult& r) {
 inline double modeWavelength(double er, double fMHz) {
     return speedOfLight / (fMHz * 1e6) / metresPerInch / std::sqrt(er);
 }
+
+}  // namespace korvat

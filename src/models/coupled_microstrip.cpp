@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace korvat {
+
 namespace {
 
 using std::atan;
@@ -321,7 +323,7 @@ coupled_microstrip_detail::WidthCorrection coupled_microstrip_detail::thicknessC
 
 coupled_microstrip_detail::ModeWidths coupled_microstrip_detail::modeWidths(double u, double g, double tn,
                                                                             double er) {
-    return ::modeWidths(u, g, tn, thicknessCorrection(u, tn, er).onBoard);
+    return korvat::modeWidths(u, g, tn, thicknessCorrection(u, tn, er).onBoard);
 }
 
 namespace {
@@ -439,3 +441,5 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     a.withinStatedRange = u >= 0.1 && u <= 10 && g >= 0.1 && g <= 10 && in.er <= 18 && fn <= 15;
     return a;
 }
+
+}  // namespace korvat

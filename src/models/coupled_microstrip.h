@@ -47,6 +47,8 @@
 
 #include "models/coupled_line.h"
 
+namespace korvat {
+
 struct CoupledMicrostripInputs {
     double f;   // MHz
     double h;   // board height
@@ -132,3 +134,5 @@ struct ModeWidths {
 };
 ModeWidths modeWidths(double u, double g, double tn, double er);
 }  // namespace coupled_microstrip_detail
+
+}  // namespace korvat

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace korvat {
+
 namespace {
 
 using std::exp;
@@ -115,3 +117,5 @@ CoupledAnalysis coupledStriplineAnalysis(const CoupledStriplineInputs& in) {
     a.withinStatedRange = x <= 0.1 && in.S >= 5 * in.t;
     return a;
 }
+
+}  // namespace korvat

@@ -29,6 +29,8 @@
 
 #include "models/coupled_line.h"
 
+namespace korvat {
+
 struct CoupledStriplineInputs {
     double h;   // each plane to the strip
     double t;   // strip thickness
@@ -46,3 +48,5 @@ double ellipticRatio(double k, double kc);
 // Cohn's fringing capacitance of one edge of a strip of thickness ratio x = t/b, over ε.
 double fringingCapacitance(double x);
 }  // namespace coupled_stripline_detail
+
+}  // namespace korvat

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvat {
+
 namespace line_basics {
 
 namespace {
@@ -23,3 +25,5 @@ PerLengthFigures perLengthFigures(std::optional<double> z0, std::optional<double
 }
 
 }  // namespace line_basics
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 #include "core/shared_values.h"
 #include "core/trap.h"
 
+namespace korvat {
+
 namespace line_basics {
 
 inline constexpr Checked pi{sharedPi};
@@ -36,3 +38,5 @@ struct PerLengthFigures {
 PerLengthFigures perLengthFigures(std::optional<double> z0, std::optional<double> er);
 
 }  // namespace line_basics
+
+}  // namespace korvat

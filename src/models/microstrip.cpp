@@ -5,6 +5,8 @@
 #include "core/trap.h"
 #include "models/line_basics.h"
 
+namespace korvat {
+
 namespace {
 
 using microstrip_detail::ImpedanceTrace;
@@ -202,3 +204,5 @@ double microstripWidthCheck(double h, double W, double previous) {
 bool microstripDesignShown(MicrostripVerdict verdict, double widthCheck) {
     return verdict == MicrostripVerdict::sound && !(widthCheck < 0 || widthCheck > widestWidthCheck);
 }
+
+}  // namespace korvat

@@ -17,6 +17,8 @@
 
 #include "core/trap.h"
 
+namespace korvat {
+
 struct MicrostripAnalysisInputs {
     double f;   // MHz
     double h;   // board thickness
@@ -112,3 +114,5 @@ double microstripWidthCheck(double h, double W, double previous);
 
 // A design worth showing: the synthesis is sound and its width check lies in 0..70.
 bool microstripDesignShown(MicrostripVerdict verdict, double widthCheck);
+
+}  // namespace korvat

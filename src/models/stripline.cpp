@@ -3,6 +3,8 @@
 #include "core/trap.h"
 #include "models/line_basics.h"
 
+namespace korvat {
+
 namespace {
 
 // These constants were held at single precision; their widened values are part of the results.
@@ -88,3 +90,5 @@ StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
     }
     return {{W.value(), wavelength.value(), verdict}, trap.fault(), {x.value(), F.value(), y.value()}};
 }
+
+}  // namespace korvat

@@ -15,6 +15,8 @@
 
 #include "core/trap.h"
 
+namespace korvat {
+
 // The intermediate values, for checking a calculation step by step.
 namespace stripline_detail {
 
@@ -73,3 +75,5 @@ struct StriplineSynthesisOutputs {
 using StriplineSynthesis = ModelResult<StriplineSynthesisOutputs, stripline_detail::SynthesisTrace>;
 StriplineSynthesis striplineSynthesis(const StriplineSynthesisInputs& in,
                                       const StriplineSynthesisOutputs& previous);
+
+}  // namespace korvat

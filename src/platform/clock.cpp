@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace korvat {
+
 ClockReading SystemClock::now() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -10,3 +12,5 @@ ClockReading SystemClock::now() {
     return ClockReading{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
                         local.tm_min,     local.tm_sec,  static_cast<int>(ts.tv_nsec / 10'000'000)};
 }
+
+}  // namespace korvat

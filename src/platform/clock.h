@@ -1,4 +1,6 @@
 #pragma once
+
+namespace korvat {
 // The system clock: local date and time of day with hundredths of a second.
 
 struct ClockReading {
@@ -16,3 +18,5 @@ class SystemClock : public Clock {
 public:
     ClockReading now() override;
 };
+
+}  // namespace korvat

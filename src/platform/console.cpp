@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace korvat {
+
 void Console::setColour(int foreground, int background) {
     fg_ = foreground & 31;
     bg_ = background & 7;
@@ -94,3 +96,5 @@ void Console::scrollWindow() {
     const Cell blank{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     page[scrollBottomRow - 1].fill(blank);
 }
+
+}  // namespace korvat

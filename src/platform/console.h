@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace korvat {
+
 inline constexpr int consoleRows = 25;
 inline constexpr int consoleColumns = 80;
 inline constexpr int scrollBottomRow = 24;  // row 25 lies outside the scrolling window
@@ -99,3 +101,5 @@ private:
     int scanLast_ = 12;
     std::uint64_t revision_ = 0;
 };
+
+}  // namespace korvat

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace korvat {
+
 namespace {
 
 constexpr std::array<char32_t, 256> glyphs = {
@@ -76,3 +78,5 @@ char asciiFallback(std::uint8_t code) {
     if (ch >= 0x2580 && ch <= 0x259F) return '#';  // shades and blocks
     return '?';
 }
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace korvat {
+
 char32_t cp437ToUnicode(std::uint8_t code);
 
 // The code whose glyph is the character; a blank is 32, never 0.
@@ -21,3 +23,5 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 //
 //   asciiFallback(65) -> 'A',  asciiFallback(205) -> '-',  asciiFallback(201) -> '+'
 char asciiFallback(std::uint8_t code);
+
+}  // namespace korvat

@@ -6,9 +6,13 @@
 #include "platform/keyboard.h"
 #include "platform/print_file.h"
 
+namespace korvat {
+
 struct Devices {
     Console& console;
     Keyboard& keyboard;
     Clock& clock;
     PrintFile& printFile;
 };
+
+}  // namespace korvat

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace korvat {
+
 namespace scan {
 inline constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65,
                               f8 = 66, f9 = 67, f10 = 68, f11 = 133, f12 = 134;
@@ -31,3 +33,5 @@ public:
     // a notice that any key dismisses waits for. A keyboard of keys only takes the next key.
     virtual void waitAnyKey() { waitKey(); }
 };
+
+}  // namespace korvat

@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace korvat {
+
 namespace {
 
 // Another program may be writing a report to the same file: appends take turns under an
@@ -198,3 +200,5 @@ void PrintFile::close() {
     ::close(fd_);
     fd_ = -1;
 }
+
+}  // namespace korvat

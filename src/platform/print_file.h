@@ -16,6 +16,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace korvat {
+
 enum class PrintFileStatus {
     ok,
     cannotOpen,   // the name cannot be opened for writing at once
@@ -66,3 +68,5 @@ private:
     // This open's own bytes at the end of the file, [ownFrom_, ownTo_), as of its last append.
     off_t ownFrom_ = -1, ownTo_ = -1;
 };
+
+}  // namespace korvat

@@ -18,6 +18,8 @@
 #include "platform/keyboard.h"
 #include "platform/terminal/unavailable.h"
 
+namespace korvat {
+
 class TerminalSession;
 
 class Terminal : public Keyboard {
@@ -39,3 +41,5 @@ public:
 private:
     std::unique_ptr<TerminalSession> session_;
 };
+
+}  // namespace korvat

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace korvat {
+
 
 namespace {
 
@@ -159,3 +161,5 @@ void showPrintFileError(Devices& devices, std::string_view fileName) {
                 {errorDetailRow + 1, errorColumn, "the Print File [" + upperCase(fileName) + "]"},
                 {errorPromptRow, errorColumn, std::string(continuePrompt)}});
 }
+
+}  // namespace korvat

@@ -13,6 +13,8 @@
 
 #include "platform/devices.h"
 
+namespace korvat {
+
 inline constexpr std::string_view printFileName = "korvat.prn";
 
 // Must be called with the calculator screen on the active page (page 0), which it reads back.
@@ -29,3 +31,5 @@ std::vector<std::string> reportImage(const Console& console, int lastRow);
 // returns to page 0, unchanged, in colour 7 on 1.
 void showAppendedNotice(Devices& devices, std::string_view fileName);
 void showPrintFileError(Devices& devices, std::string_view fileName);
+
+}  // namespace korvat

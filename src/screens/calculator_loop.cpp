@@ -13,6 +13,8 @@
 #include "ui/rows.h"
 #include "ui/screen_frame.h"
 
+namespace korvat {
+
 namespace {
 
 Outcome editOneField(Devices& devices, CalculatorRun& run, const Calculator& calculator, int index) {
@@ -73,3 +75,5 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
         run.recalculate();
     }
 }
+
+}  // namespace korvat

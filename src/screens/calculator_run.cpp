@@ -13,6 +13,8 @@
 #include "ui/field_editor.h"
 #include "ui/screen_frame.h"
 
+namespace korvat {
+
 namespace {
 
 std::array<FieldInfo, calculatorFieldCount> fieldInfoOf(const Calculator& calculator) {
@@ -225,7 +227,7 @@ std::string_view CalculatorRun::fieldLabel(int index) const {
     return atEntry ? field.labelAtEntry : field.label;
 }
 
-int CalculatorRun::lastImageRow() const { return ::lastImageRow(calculatorOf(kind_), results_.warning); }
+int CalculatorRun::lastImageRow() const { return korvat::lastImageRow(calculatorOf(kind_), results_.warning); }
 
 std::vector<ShownResult> CalculatorRun::resultLines() const {
     return shownResults(calculatorOf(kind_).results, values_, results_);
@@ -236,7 +238,7 @@ std::vector<std::string_view> CalculatorRun::warningLines() const {
 }
 
 bool CalculatorRun::resultsHidden() const {
-    return ::resultsHidden(calculatorOf(kind_).results, results_.warning);
+    return korvat::resultsHidden(calculatorOf(kind_).results, results_.warning);
 }
 
 std::vector<std::string> CalculatorRun::reportImage() const {
@@ -248,5 +250,7 @@ std::vector<std::string> CalculatorRun::reportImage() const {
     for (int index = 0; index < calculatorFieldCount; ++index)
         drawFieldRow(console, index, fieldOf(kind_, index), fieldLabel(index), fieldText(index));
     showResults(console, calculator.results, values_, results_);
-    return ::reportImage(console, lastImageRow());
+    return korvat::reportImage(console, lastImageRow());
 }
+
+}  // namespace korvat

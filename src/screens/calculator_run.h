@@ -28,6 +28,8 @@
 #include "core/units.h"
 #include "screens/design_values.h"
 
+namespace korvat {
+
 enum class CalculatorKind { analyzeMicrostrip, designMicrostrip, analyzeStripline, designStripline };
 
 inline constexpr std::array<CalculatorKind, 4> calculatorKinds = {
@@ -187,3 +189,5 @@ private:
     mutable std::array<bool, calculatorFieldCount> shownKnown_{};
     std::array<bool, calculatorFieldCount> left_{};  // the field has been left at least once
 };
+
+}  // namespace korvat

@@ -19,6 +19,8 @@
 #include "screens/design_values.h"
 #include "screens/help_texts.h"
 
+namespace korvat {
+
 // What a field does to a value the user leaves in it, before it is rounded and stored.
 struct ExitRule {
     enum class Kind { none, zero, magnitudeBelow, valueBelow };
@@ -225,3 +227,5 @@ extern const Calculator designMicrostrip;
 extern const Calculator analyzeStripline;
 extern const Calculator designStripline;
 const Calculator& calculatorOf(CalculatorKind kind);
+
+}  // namespace korvat

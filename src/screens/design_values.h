@@ -1,5 +1,7 @@
 #pragma once
 
+namespace korvat {
+
 // The six line values, owned by the main menu for the whole run and shared by every calculator.
 struct DesignValues {
     double er = 4.8;                      // dielectric constant
@@ -9,3 +11,5 @@ struct DesignValues {
     double lineWidth = 0.1;               // inches
     double z0 = 50.0;                     // ohms
 };
+
+}  // namespace korvat

@@ -6,6 +6,8 @@
 #include "core/trap.h"
 #include "ui/rows.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr int editWidth = 20;
@@ -71,3 +73,4 @@ void drawFieldRow(Console& console, int index, const Field& field, std::string_v
     writeWholeRow(console, fieldRow(index), fieldColumn(field), std::string(label) + std::string(text));
 }
 
+}  // namespace korvat

@@ -9,6 +9,8 @@
 #include "platform/console.h"
 #include "screens/calculator_table.h"
 
+namespace korvat {
+
 int fieldRow(int index);
 int fieldColumn(const Field& field);
 // The editor's columns: from just after the label (drawn without its last blank) for 20 columns.
@@ -36,3 +38,4 @@ std::string settledTypedText(const Field& field, std::string text, const std::st
 void drawFieldRow(Console& console, int index, const Field& field, std::string_view label,
                   std::string_view text);
 
+}  // namespace korvat

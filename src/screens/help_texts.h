@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace korvat {
+
 // The help texts of the fields. dielectricConstant holds code page 437 byte 247, shown as the
 // approximately-equal sign.
 namespace help {
@@ -19,3 +21,5 @@ inline constexpr std::string_view microstripConductor = "The Thickness of the Mi
 inline constexpr std::string_view microstripWidth = "The Width of the Microstrip Conductor (inches)";
 inline constexpr std::string_view impedance = "The Desired Line Impedance";
 }  // namespace help
+
+}  // namespace korvat

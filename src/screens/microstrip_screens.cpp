@@ -1,6 +1,8 @@
 #include "models/microstrip.h"
 #include "screens/calculator_table.h"
 
+namespace korvat {
+
 namespace {
 
 // 0.0001f: single, as the limit has always been held (0.000099999997, so 0.0001 itself stays).
@@ -73,3 +75,5 @@ constexpr Calculator designMicrostrip{.title = "Design Microstrip", .entryHelp =
                          help::microstripConductor),
     .recalculate = designRecalculate,
     .results = {.headingRow = 13, .lines = designLines, .warnings = designWarnings, .lastImageRow = 19}};
+
+}  // namespace korvat

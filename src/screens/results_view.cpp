@@ -4,6 +4,8 @@
 #include "core/trap.h"
 #include "ui/rows.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr std::string_view unknownResult = "?";
@@ -124,3 +126,5 @@ int lastImageRow(const Calculator& calculator, Warning warning) {
     const WarningLines* shown = warningLinesOf(calculator.results, warning);
     return shown ? shown->lastRow() : calculator.results.lastImageRow;
 }
+
+}  // namespace korvat

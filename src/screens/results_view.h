@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "screens/calculator_table.h"
 
+namespace korvat {
+
 // Each result line's label, text and unit as the screen shows them.
 std::vector<ShownResult> shownResults(const ResultsBlock& block, const DesignValues& values,
                                       const ScreenResults& results);
@@ -24,3 +26,5 @@ void showResults(Console& console, const ResultsBlock& block, const DesignValues
 // The last screen row a report of the calculator shows: its last result line, or the last line
 // of the warning shown.
 int lastImageRow(const Calculator& calculator, Warning warning);
+
+}  // namespace korvat

@@ -7,4 +7,8 @@
 #include "screens/calculator_run.h"
 #include "screens/design_values.h"
 
+namespace korvat {
+
 void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind);
+
+}  // namespace korvat

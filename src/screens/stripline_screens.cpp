@@ -1,6 +1,8 @@
 #include "models/stripline.h"
 #include "screens/calculator_table.h"
 
+namespace korvat {
+
 namespace {
 
 Warning warningOf(StriplineVerdict verdict) {
@@ -73,3 +75,5 @@ constexpr Calculator designStripline{.title = "Design Stripline", .entryHelp = h
     .recalculate = designRecalculate,
     .results = {.headingRow = 13, .lines = designLines, .warnings = designWarnings,
                 .lastImageRow = 18, .width = WidthShown::onlyWhenPositive}};
+
+}  // namespace korvat

@@ -25,6 +25,8 @@
 
 #include "core/physical_constants.h"
 
+namespace korvat {
+
 namespace solver {
 
 // Why a cross-section or a line cannot be solved, in words for the user.
@@ -122,3 +124,5 @@ struct ModeCharges {
 Outcome<ModeCharges> solveMirrorModes(const CrossSection& section, const MeshSettings& mesh = {});
 
 }  // namespace solver
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 
 #include "core/root_search.h"
 
+namespace korvat {
+
 namespace solver {
 
 namespace {
@@ -257,3 +259,5 @@ Outcome<DimensionRange> striplinePairRange(const StriplinePairGeometry& g, doubl
 }
 
 }  // namespace solver
+
+}  // namespace korvat

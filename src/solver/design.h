@@ -19,6 +19,8 @@
 #include "solver/cross_section.h"
 #include "solver/lines.h"
 
+namespace korvat {
+
 namespace solver {
 
 struct DesignSettings {
@@ -83,3 +85,5 @@ Outcome<DimensionRange> striplinePairRange(const StriplinePairGeometry& g, doubl
                                            const DesignSettings& design = {});
 
 }  // namespace solver
+
+}  // namespace korvat

@@ -20,6 +20,8 @@
 
 #include "solver/cross_section.h"
 
+namespace korvat {
+
 namespace solver {
 
 MeshSettings MeshSettings::refined(double factor) const {
@@ -836,3 +838,5 @@ Outcome<ModeCharges> solveMirrorModes(const CrossSection& section, const MeshSet
 }
 
 }  // namespace solver
+
+}  // namespace korvat

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace korvat {
+
 namespace solver {
 
 namespace {
@@ -69,3 +71,5 @@ FormulaAccuracy striplineFormulaAccuracy(double wOverB, double tOverB) {
 }
 
 }  // namespace solver
+
+}  // namespace korvat

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace korvat {
 // Where the calculators' closed forms are not to be trusted: the size of their error against the
 // field solver, as measured on a dense grid by tools/accuracy (docs/accuracy.md, "The field
 // solver"), interpolated from that measurement. Pure; no solve is run.
@@ -31,3 +33,5 @@ inline bool outsideFormulaAccuracy(const FormulaAccuracy& a, double limit = 0.01
 }
 
 }  // namespace solver
+
+}  // namespace korvat

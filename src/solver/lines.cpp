@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvat {
+
 namespace solver {
 
 namespace {
@@ -205,3 +207,5 @@ Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const Mes
 }
 
 }  // namespace solver
+
+}  // namespace korvat

@@ -16,6 +16,8 @@
 
 #include "solver/cross_section.h"
 
+namespace korvat {
+
 namespace solver {
 
 struct LineResult {
@@ -98,3 +100,5 @@ Outcome<LineResult> solveLine(const CrossSection& section, int signal,
                               const MeshSettings& mesh = {});
 
 }  // namespace solver
+
+}  // namespace korvat

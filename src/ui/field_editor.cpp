@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace korvat {
+
 namespace {
 
 constexpr int lastScanLine = 12;
@@ -145,3 +147,5 @@ void FieldEditor::type(char c) {
 }
 
 int FieldEditor::endColumn() const { return std::max(first_, std::min(first_ + length(), last_)); }
+
+}  // namespace korvat

@@ -19,6 +19,8 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"  // Key
 
+namespace korvat {
+
 // How a field was left: Enter, Esc, the Up or Down arrow, F9 or F10 (handle() gives none until
 // a key leaves).
 enum class Outcome { enter, esc, up, down, f9, f10 };
@@ -75,3 +77,5 @@ private:
     bool touched_ = false;  // the user has moved in or edited the field
     bool changed_ = false;  // a character was typed or deleted; moving the cursor is no change
 };
+
+}  // namespace korvat

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace korvat {
+
 namespace {
 constexpr int clearedColumns = consoleColumns - 1;
 }  // namespace
@@ -20,3 +22,5 @@ void clearRow(Console& console, int row) {
     console.print(rowOfBlanks);
     console.lineEnd();
 }
+
+}  // namespace korvat

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvat {
+
 namespace {
 
 constexpr std::array<std::string_view, 3> legendLines = {
@@ -57,3 +59,5 @@ void showKeyLegend(Console& console, int legendColumn) {
         console.print(line);
     }
 }
+
+}  // namespace korvat

@@ -11,6 +11,8 @@
 
 #include "platform/console.h"
 
+namespace korvat {
+
 // Draws the title and the box with `helpText` centred in it (an empty text leaves it empty). The
 // box is drawn in the colours in force; the procedure ends in 7 on 1 with the cursor after its
 // last text.
@@ -18,3 +20,5 @@ void showTitleAndHelpBox(Console& console, std::string_view helpText, std::strin
 
 // Writes the legend lines at legendColumn of rows 23, 24 and 25, clearing nothing.
 void showKeyLegend(Console& console, int legendColumn);
+
+}  // namespace korvat

@@ -18,6 +18,8 @@
 #include "support/file_bytes.h"
 #include "tmux_session.h"
 
+namespace korvat {
+
 namespace e2e {
 namespace {
 
@@ -1045,3 +1047,5 @@ TEST(Calculators, EscReturnsToTheMenuAndQEndsTheProgram) {
 
 }  // namespace
 }  // namespace e2e
+
+}  // namespace korvat

@@ -14,6 +14,8 @@
 #include "support/file_bytes.h"
 #include "tmux_session.h"
 
+namespace korvat {
+
 namespace e2e {
 namespace {
 
@@ -377,3 +379,5 @@ TEST(UnitsOnTheScreens, MetricValuesTypedIntoTheFields) {
 
 }  // namespace
 }  // namespace e2e
+
+}  // namespace korvat

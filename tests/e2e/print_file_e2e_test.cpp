@@ -24,6 +24,8 @@
 #include "support/file_bytes.h"
 #include "tmux_session.h"
 
+namespace korvat {
+
 namespace e2e {
 namespace {
 
@@ -283,3 +285,5 @@ TEST(PrintFile, TwoProgramsOnOneFileKeepEveryReportWholeWhileOneOfThemFails) {
 
 }  // namespace
 }  // namespace e2e
+
+}  // namespace korvat

@@ -22,6 +22,8 @@
 #include "support/file_bytes.h"
 #include "tmux_session.h"
 
+namespace korvat {
+
 namespace e2e {
 namespace {
 
@@ -252,3 +254,5 @@ TEST(Soak, RandomKeysKeepTheProgramSound) {
 
 }  // namespace
 }  // namespace e2e
+
+}  // namespace korvat

@@ -21,6 +21,8 @@
 #include "support/shown_bytes.h"
 #include "tmux_session.h"
 
+namespace korvat {
+
 namespace e2e {
 namespace {
 
@@ -990,3 +992,5 @@ TEST(Terminal, BrightTextOnAnEightColourTerminalIsBold) {
 
 }  // namespace
 }  // namespace e2e
+
+}  // namespace korvat

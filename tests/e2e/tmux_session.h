@@ -38,6 +38,9 @@
 
 extern char** environ;
 
+namespace korvat {
+
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -378,3 +381,5 @@ inline void expectRestored(const TmuxSession& tmux, int status,
 }
 
 }  // namespace e2e
+
+}  // namespace korvat

@@ -17,6 +17,8 @@
 
 #include "platform/terminal/signals.h"
 
+using namespace korvat;
+
 namespace {
 
 std::atomic<bool> allocationForbidden{false};

@@ -12,6 +12,8 @@
 
 #include "app/command_line.h"
 
+namespace korvat {
+
 struct CliOutcome {
     int status = -1;
     std::string out;
@@ -55,3 +57,5 @@ inline CliOutcome runCli(const std::vector<std::string>& arguments, const std::s
     std::fclose(err);
     return outcome;
 }
+
+}  // namespace korvat

@@ -7,7 +7,11 @@
 #include <iterator>
 #include <string>
 
+namespace korvat {
+
 inline std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+}  // namespace korvat

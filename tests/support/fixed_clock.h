@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 
+namespace korvat {
+
 class FixedClock : public Clock {
 public:
     explicit FixedClock(ClockReading reading) : reading_(reading) {}
@@ -12,3 +14,5 @@ public:
 private:
     ClockReading reading_;
 };
+
+}  // namespace korvat

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+namespace korvat {
+
 namespace {
 
 const std::map<std::string, Key, std::less<>>& namedKeys() {
@@ -89,3 +91,5 @@ std::string describeKeys(const std::vector<Key>& keys, std::size_t from, std::si
     }
     return text;
 }
+
+}  // namespace korvat

@@ -16,6 +16,10 @@
 
 #include "platform/keyboard.h"
 
+namespace korvat {
+
 std::vector<Key> keysOf(std::string_view script);
 std::string describeKeys(const std::vector<Key>& keys, std::size_t from = 0,
                          std::size_t to = static_cast<std::size_t>(-1));
+
+}  // namespace korvat

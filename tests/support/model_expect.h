@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvat {
+
 // Start-up board and strip.
 inline constexpr double startEr = 4.8;
 inline constexpr double startH = 0.0625;
@@ -20,3 +22,5 @@ inline void expectDecimals(double actual, double expected, int decimals, const s
 inline void expectRelative(double actual, double expected, const std::string& what) {
     EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)) << what;
 }
+
+}  // namespace korvat

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 inline std::string testNameFrom(std::string_view text) {
     std::string name;
     bool gap = false;
@@ -34,3 +36,5 @@ struct PrintedName {
         return name.empty() ? "case_" + std::to_string(info.index) : name;
     }
 };
+
+}  // namespace korvat

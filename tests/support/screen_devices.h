@@ -23,6 +23,8 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 struct ScreenDevices {
     std::filesystem::path directory;
     Console console;
@@ -71,3 +73,5 @@ inline std::vector<std::string> reportBlock(const std::vector<std::string>& line
     if (lines.size() < 7) return {};
     return {lines.begin() + 4, lines.end() - 3};
 }
+
+}  // namespace korvat

@@ -1,5 +1,7 @@
 #include "support/screen_text.h"
 
+namespace korvat {
+
 std::string rowText(const Console& console, int row) {
     return rowText(console, console.activePage(), row);
 }
@@ -23,3 +25,5 @@ std::string textAt(const Console& console, int page, int row, int column, int le
     }
     return text;
 }
+
+}  // namespace korvat

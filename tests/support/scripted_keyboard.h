@@ -8,6 +8,8 @@
 
 #include "platform/keyboard.h"
 
+namespace korvat {
+
 // Thrown by ScriptedKeyboard when its keys run out, so a test can stop any loop where it wants.
 struct EndOfScript {};
 
@@ -33,3 +35,5 @@ public:
 private:
     std::deque<Key> keys_;
 };
+
+}  // namespace korvat

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvat {
+
 inline std::string shown(std::string_view bytes) {
     std::string text;
     for (char c : bytes) {
@@ -20,3 +22,5 @@ inline std::string shown(std::string_view bytes) {
     }
     return text;
 }
+
+}  // namespace korvat

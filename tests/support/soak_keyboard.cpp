@@ -14,6 +14,8 @@
 #include "support/screen_text.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 namespace soak {
 
 namespace {
@@ -388,3 +390,5 @@ void SoakKeyboard::checkReportImage(const std::string& report) {
 }
 
 }  // namespace soak
+
+}  // namespace korvat

@@ -20,6 +20,8 @@
 #include "support/key_script.h"
 #include "support/scripted_keyboard.h"
 
+namespace korvat {
+
 namespace soak {
 
 // What a run went through, so a test can tell that it reached the places it meant to.
@@ -84,3 +86,5 @@ private:
 };
 
 }  // namespace soak
+
+}  // namespace korvat

@@ -20,6 +20,8 @@
 #include "models/microstrip.h"
 #include "models/stripline.h"
 
+using namespace korvat;
+
 namespace {
 
 void print(std::initializer_list<double> values) {

@@ -19,6 +19,8 @@
 #include "solver/design.h"
 #include "solver/lines.h"
 
+using namespace korvat;
+
 namespace {
 
 struct Errors {

@@ -28,6 +28,8 @@
 #include "solver/formula_accuracy.h"
 #include "solver/lines.h"
 
+using namespace korvat;
+
 namespace {
 
 using namespace solver;

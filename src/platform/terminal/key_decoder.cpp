@@ -5,6 +5,8 @@
 
 #include "platform/cp437.h"
 
+namespace korvat {
+
 namespace {
 
 constexpr char esc = '\033';
@@ -304,3 +306,5 @@ DecodedInput KeyDecoder::decodeEscape(std::string_view bytes, bool gapFollows) c
     const DecodedInput character = decodeCharacter(bytes.substr(1), gapFollows);
     return character.complete() ? ignored(character.length + 1) : DecodedInput{};
 }
+
+}  // namespace korvat

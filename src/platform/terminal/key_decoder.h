@@ -30,6 +30,8 @@
 
 #include "platform/keyboard.h"
 
+namespace korvat {
+
 // One key string of the terminal type, as terminfo names it (kf1, kcuu1, ...).
 struct KeyString {
     std::string bytes;
@@ -64,3 +66,5 @@ private:
 //   'a' -> 97,  127 -> 8 (Backspace),  '\r' -> 13,  '\n' -> 10 (Ctrl-J),
 //   U'é' -> 130,  U'≈' -> 247,  U'€' -> none
 std::optional<Key> keyFromCharacter(char32_t ch);
+
+}  // namespace korvat

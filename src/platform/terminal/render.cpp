@@ -13,6 +13,8 @@
 #include "platform/cp437.h"
 #include "platform/terminal/terminfo.h"
 
+namespace korvat {
+
 int cursesColour(int pcColour) {
     // The PC numbers blue 1 and red 4, curses the other way round; same for cyan and brown.
     static constexpr std::array<int, 8> base = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
@@ -244,3 +246,5 @@ short Renderer::pairFor(int foreground, int background) {
               static_cast<short>(cursesColour(background)));
     return pair;
 }
+
+}  // namespace korvat

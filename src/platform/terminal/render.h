@@ -16,6 +16,8 @@
 
 #include "platform/console.h"
 
+namespace korvat {
+
 // The curses colour (COLOR_BLACK ... COLOR_WHITE, + 8 for the bright half) of a PC colour 0-15:
 //   1 blue -> 4,  4 red -> 1,  6 brown -> 3,  9 bright blue -> 12
 int cursesColour(int pcColour);
@@ -77,3 +79,5 @@ private:
 
 // Writes bytes to the terminal past curses; they follow whatever curses has flushed.
 void sendToTerminal(std::string_view bytes);
+
+}  // namespace korvat

@@ -20,6 +20,8 @@
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/unavailable.h"
 
+namespace korvat {
+
 namespace {
 
 // A lone Esc is told from the start of a sequence by this much silence after it.
@@ -347,3 +349,5 @@ void TerminalSession::layout(bool force) {
 void TerminalSession::prepareLeaving() {
     terminal_signals::setLeaveBytes(leavingBytes(LINES, renderer_->normalCursor()));
 }
+
+}  // namespace korvat

@@ -12,7 +12,10 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/render.h"
 
-struct screen;
+struct screen;  // curses' SCREEN
+
+namespace korvat {
+
 
 class TerminalSession {
 public:
@@ -36,7 +39,7 @@ private:
     void prepareLeaving();
 
     Console& console_;
-    struct screen* screen_ = nullptr;
+    ::screen* screen_ = nullptr;
     bool active_ = false;
     std::vector<int> noted_;   // signals noted and not yet acted on
     // Without a controlling terminal no signal says that the window changed or that Ctrl-C
@@ -51,3 +54,5 @@ private:
     bool tooSmall_ = false;
     int laidOutRows_ = -1, laidOutColumns_ = -1;
 };
+
+}  // namespace korvat

@@ -17,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
+namespace korvat {
+
 namespace terminal_signals {
 
 namespace {
@@ -338,3 +340,5 @@ void pausePoint(const char* name) {
 }
 
 }  // namespace terminal_signals
+
+}  // namespace korvat

@@ -26,6 +26,8 @@
 #include <termios.h>
 #include <vector>
 
+namespace korvat {
+
 namespace terminal_signals {
 
 enum class State { off, on, waiting };
@@ -69,3 +71,5 @@ void stopUntilForeground(int stopSignal);
 void pausePoint(const char* name);
 
 }  // namespace terminal_signals
+
+}  // namespace korvat

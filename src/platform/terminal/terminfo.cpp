@@ -7,6 +7,8 @@
 #include <cstring>
 #include <langinfo.h>
 
+namespace korvat {
+
 std::string terminfoString(const char* name) {
     const char* value = tigetstr(name);
     // tigetstr gives (char*)-1 for a name that is not a string capability.
@@ -14,3 +16,5 @@ std::string terminfoString(const char* name) {
 }
 
 bool localeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+}  // namespace korvat
