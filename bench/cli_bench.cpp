@@ -22,7 +22,8 @@ void run(benchmark::State& state, const std::vector<std::string>& arguments, int
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     for (auto _ : state) {
-        const auto status = answerCommandLine(static_cast<int>(argv.size()), argv.data(), stdin, nowhere, stderr);
+        const auto status =
+            answerCommandLine(static_cast<int>(argv.size()), argv.data(), stdin, nowhere, stderr);
         if (status != 0) state.SkipWithError("the sweep failed");
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -30,8 +31,8 @@ void run(benchmark::State& state, const std::vector<std::string>& arguments, int
 }
 
 void sweep(benchmark::State& state, const char* subcommand, const char* format, bool asTyped) {
-    std::vector<std::string> arguments = {"korvat", subcommand, "--width", "0.1mm:3.09971mm:0.0003mm",
-                                          "--units", "mm", "--format", format};
+    std::vector<std::string> arguments = {"korvat",  subcommand, "--width",  "0.1mm:3.09971mm:0.0003mm",
+                                          "--units", "mm",       "--format", format};
     if (asTyped) arguments.push_back("--as-typed");
     run(state, arguments, cases);
 }
@@ -39,9 +40,10 @@ void sweep(benchmark::State& state, const char* subcommand, const char* format, 
 // 400 widths from 0.1 mm to 3.09 mm under 1 oz copper on 0.2 mm prepreg, each solved.
 constexpr int fieldCases = 400;
 void fieldSweep(benchmark::State& state, const char* subcommand, std::vector<std::string> geometry) {
-    std::vector<std::string> arguments = {"korvat", subcommand, "--method", "field", "--width",
-                                          "0.1mm:3.09mm:0.0075mm", "--height", "0.2mm", "--thickness", "1oz",
-                                          "--er", "4.4", "--units", "mm", "--format", "csv"};
+    std::vector<std::string> arguments = {
+        "korvat",   subcommand, "--method",    "field", "--width", "0.1mm:3.09mm:0.0075mm",
+        "--height", "0.2mm",    "--thickness", "1oz",   "--er",    "4.4",
+        "--units",  "mm",       "--format",    "csv"};
     arguments.insert(arguments.end(), geometry.begin(), geometry.end());
     run(state, arguments, fieldCases);
 }

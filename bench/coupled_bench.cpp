@@ -14,8 +14,8 @@ namespace korvat {
 
 namespace {
 
-constexpr double h = 0.008;  // 0.2 mm
-constexpr double t = 0.0014; // 1 oz
+constexpr double h = 0.008;   // 0.2 mm
+constexpr double t = 0.0014;  // 1 oz
 
 // Widths and gaps from 0.05h to 10h, as a sweep of the command line would give them.
 std::vector<double> dimensions() {

@@ -21,7 +21,8 @@ void BM_numberToText(benchmark::State& state) {
 BENCHMARK(BM_numberToText);
 
 void BM_textToNumber(benchmark::State& state) {
-    const std::string texts[] = {" 50.1234567", " .0254", " 4.8", " .333333333333333", "2.54", "0.0625", "1 000", "&H1F"};
+    const std::string texts[] = {" 50.1234567", " .0254", " 4.8",  " .333333333333333",
+                                 "2.54",        "0.0625", "1 000", "&H1F"};
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(textToNumber(texts[i++ % std::size(texts)]));

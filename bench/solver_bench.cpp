@@ -15,7 +15,8 @@ using namespace solver;
 
 const MicrostripGeometry plain{.W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4};
 const MicrostripGeometry thick{.W = 0.25, .t = 0.07, .h = 0.2, .er = 4.4};  // 2 oz on thin prepreg
-const MicrostripGeometry masked{.W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4, .maskThickness = 0.015, .maskEr = 3.5};
+const MicrostripGeometry masked{
+    .W = 0.3, .t = 0.035, .h = 0.2, .er = 4.4, .maskThickness = 0.015, .maskEr = 3.5};
 const StriplineGeometry offset{.W = 0.15, .t = 0.018, .h = 0.2, .hAbove = 0.3, .er = 4.2, .erAbove = 3.8};
 const MicrostripPairGeometry pair{
     .line = {.W = 0.1, .t = 0.07, .h = 0.2, .er = 4.4, .maskThickness = 0.015, .maskEr = 3.5}, .S = 0.1};
@@ -30,16 +31,24 @@ void run(benchmark::State& state, F solve) {
     }
 }
 
-void BM_Microstrip(benchmark::State& s) { run(s, [] { return solveMicrostrip(plain); }); }
+void BM_Microstrip(benchmark::State& s) {
+    run(s, [] { return solveMicrostrip(plain); });
+}
 BENCHMARK(BM_Microstrip)->Unit(benchmark::kMillisecond);
 
-void BM_MicrostripThickCopper(benchmark::State& s) { run(s, [] { return solveMicrostrip(thick); }); }
+void BM_MicrostripThickCopper(benchmark::State& s) {
+    run(s, [] { return solveMicrostrip(thick); });
+}
 BENCHMARK(BM_MicrostripThickCopper)->Unit(benchmark::kMillisecond);
 
-void BM_MicrostripSoldermask(benchmark::State& s) { run(s, [] { return solveMicrostrip(masked); }); }
+void BM_MicrostripSoldermask(benchmark::State& s) {
+    run(s, [] { return solveMicrostrip(masked); });
+}
 BENCHMARK(BM_MicrostripSoldermask)->Unit(benchmark::kMillisecond);
 
-void BM_OffsetStripline(benchmark::State& s) { run(s, [] { return solveStripline(offset); }); }
+void BM_OffsetStripline(benchmark::State& s) {
+    run(s, [] { return solveStripline(offset); });
+}
 BENCHMARK(BM_OffsetStripline)->Unit(benchmark::kMillisecond);
 
 // The worst everyday case: odd and even, with and without the dielectrics.
@@ -48,7 +57,9 @@ void BM_MicrostripPairSoldermaskThickCopper(benchmark::State& s) {
 }
 BENCHMARK(BM_MicrostripPairSoldermaskThickCopper)->Unit(benchmark::kMillisecond);
 
-void BM_OffsetStriplinePair(benchmark::State& s) { run(s, [] { return solveStriplinePair(striplinePair); }); }
+void BM_OffsetStriplinePair(benchmark::State& s) {
+    run(s, [] { return solveStriplinePair(striplinePair); });
+}
 BENCHMARK(BM_OffsetStriplinePair)->Unit(benchmark::kMillisecond);
 
 // Extremes the solver accepts: the panel count, and so the time, stays bounded.
@@ -101,12 +112,14 @@ const MicrostripPairGeometry usbPair{.line = {.t = 0.0348, .h = 0.2, .er = 4.4},
 void BM_DesignMicrostripPairWidth90(benchmark::State& s) {
     pairDesign(
         s, [] { return designMicrostripPair(usbPair, 90, PairDimension::width); },
-        [](const PairDesign& d, double f) { return microstripPairRange(usbPair, 90, PairDimension::width, f, d); });
+        [](const PairDesign& d, double f) {
+            return microstripPairRange(usbPair, 90, PairDimension::width, f, d);
+        });
 }
 BENCHMARK(BM_DesignMicrostripPairWidth90)->Unit(benchmark::kMillisecond);
 
-const StriplinePairGeometry striplineDesignPair{.line = {.W = 0.1, .t = 0.018, .h = 0.15, .hAbove = 0.15, .er = 4.0},
-                                                .S = 0.15};
+const StriplinePairGeometry striplineDesignPair{
+    .line = {.W = 0.1, .t = 0.018, .h = 0.15, .hAbove = 0.15, .er = 4.0}, .S = 0.15};
 void BM_DesignStriplinePairGap100(benchmark::State& s) {
     pairDesign(
         s, [] { return designStriplinePair(striplineDesignPair, 100, PairDimension::gap); },

@@ -18,10 +18,10 @@ namespace {
 // Key strings as a terminfo entry gives them, some overlapping the built-in forms (vt100's
 // keypad-like kf5-kf10) or one another.
 std::vector<KeyString> terminalKeys() {
-    return {{"\033OP", Key::extended(scan::f1)},   {"\033Ot", Key::extended(scan::f5)},
-            {"\033[11~", Key::extended(scan::f1)}, {"\033[A", Key::extended(scan::up)},
+    return {{"\033OP", Key::extended(scan::f1)},    {"\033Ot", Key::extended(scan::f5)},
+            {"\033[11~", Key::extended(scan::f1)},  {"\033[A", Key::extended(scan::up)},
             {"\033[1~", Key::extended(scan::home)}, {"\177", Key::character(keyBackspace)},
-            {"\033[Z", Key::character('Z')},       {"\033[E", Key::character('5')}};
+            {"\033[Z", Key::character('Z')},        {"\033[E", Key::character('5')}};
 }
 
 }  // namespace

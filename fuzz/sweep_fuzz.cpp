@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // Every field option of the two design screens: each kind of unit, Z0's bound included.
     constexpr std::string_view names[] = {"z0", "er", "height", "thickness", "freq"};
-    const CalculatorKind kind = data[0] & 1 ? CalculatorKind::designStripline : CalculatorKind::designMicrostrip;
+    const CalculatorKind kind =
+        data[0] & 1 ? CalculatorKind::designStripline : CalculatorKind::designMicrostrip;
     const std::optional<LineOption> option = lineOption(kind, names[(data[0] >> 1) % 5]);
     require(option.has_value());
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -85,7 +85,8 @@ TEST(CalculatorRun, ASetValueIsStoredAsItIs) {
         CalculatorRun run(c.kind, DesignValues{});
         run.setValue(c.field, c.value);
         run.recalculate();
-        EXPECT_TRUE(sameBits(run.values().*calculatorFields(c.kind)[static_cast<std::size_t>(c.field)].value, c.value))
+        EXPECT_TRUE(sameBits(run.values().*calculatorFields(c.kind)[static_cast<std::size_t>(c.field)].value,
+                             c.value))
             << calculatorTitle(c.kind) << " field " << c.field << " " << c.value;
     }
 }
@@ -94,10 +95,29 @@ TEST(CalculatorRun, ASetValueIsStoredAsItIs) {
 // exponent, a unit; at most 17 significant digits, so that the text has one value. Among them
 // the values where the fields' rules and roundings turn: thresholds and halves.
 std::string randomText(std::mt19937& random, UnitKind unit) {
-    static const char* const special[] = {
-        "0", "0.0001", "0.00009999", "0.00005", "0.001", "0.0009999", "0.00099999999", "0.12345",
-        "0.12355", "0.031245", "-0.00001", "-5", "1e-4", "9.99995e-5", "0.000001", "1e300", "1e-300",
-        "12345678901234567", "0.1000000000000000", "2.5e-1", ".5", "5.", "0.00000049999999"};
+    static const char* const special[] = {"0",
+                                          "0.0001",
+                                          "0.00009999",
+                                          "0.00005",
+                                          "0.001",
+                                          "0.0009999",
+                                          "0.00099999999",
+                                          "0.12345",
+                                          "0.12355",
+                                          "0.031245",
+                                          "-0.00001",
+                                          "-5",
+                                          "1e-4",
+                                          "9.99995e-5",
+                                          "0.000001",
+                                          "1e300",
+                                          "1e-300",
+                                          "12345678901234567",
+                                          "0.1000000000000000",
+                                          "2.5e-1",
+                                          ".5",
+                                          "5.",
+                                          "0.00000049999999"};
     std::string text;
     const unsigned form = random() % 4;
     if (form == 0) {
@@ -172,10 +192,31 @@ struct Rig : ScreenDevices {
 };
 
 const char* const typedTexts[] = {
-    "",         "0",        "-5",      "0.00009", "1e-4",   "abc",   "1.5%",  "1e400",
-    "&HFF",     "3 . 2",    "0.0625",  "0.03125", "123456789012345678901234", "-0.0001",
-    "75",       "200",      ".5",      "1D3",     "0.0011", "1e8",   "0.5",   "9999999",
-    "0.000001", "-1e-9",    "12.3456789",
+    "",
+    "0",
+    "-5",
+    "0.00009",
+    "1e-4",
+    "abc",
+    "1.5%",
+    "1e400",
+    "&HFF",
+    "3 . 2",
+    "0.0625",
+    "0.03125",
+    "123456789012345678901234",
+    "-0.0001",
+    "75",
+    "200",
+    ".5",
+    "1D3",
+    "0.0011",
+    "1e8",
+    "0.5",
+    "9999999",
+    "0.000001",
+    "-1e-9",
+    "12.3456789",
 };
 
 TEST(CalculatorRun, AgreesWithTheScreen) {
@@ -219,8 +260,8 @@ TEST(CalculatorRun, AgreesWithTheScreen) {
                 EXPECT_EQ(line.unknown, line.text == "?");
             }
             for (std::string_view line : run.warningLines()) {
-                const bool found = rowText(rig.console, 20).ends_with(line) ||
-                                   rowText(rig.console, 21).ends_with(line);
+                const bool found =
+                    rowText(rig.console, 20).ends_with(line) || rowText(rig.console, 21).ends_with(line);
                 EXPECT_TRUE(found) << where << ": " << line;
             }
         }

@@ -65,25 +65,44 @@ TEST(FieldMethodOptions, RefusedWhereTheyMeanNothing) {
         std::string message;  // after "korvat: "
     } cases[] = {
         // The geometry options need the field method, whose solver has a place for them.
-        {{"am", "--mask-thickness", "15um"}, "analyze-microstrip: --mask-thickness needs --method field (the screens' formulas have no place for it)"},
-        {{"dm", "--method", "formula", "--mask-er", "3.5"}, "design-microstrip: --mask-er needs --method field (the screens' formulas have no place for it)"},
-        {{"as", "--height-above", "0.3mm"}, "analyze-stripline: --height-above needs --method field (the screens' formulas have no place for it)"},
-        {{"ds", "--er-above", "3.8"}, "design-stripline: --er-above needs --method field (the screens' formulas have no place for it)"},
+        {{"am", "--mask-thickness", "15um"},
+         "analyze-microstrip: --mask-thickness needs --method field (the screens' formulas have no place for "
+         "it)"},
+        {{"dm", "--method", "formula", "--mask-er", "3.5"},
+         "design-microstrip: --mask-er needs --method field (the screens' formulas have no place for it)"},
+        {{"as", "--height-above", "0.3mm"},
+         "analyze-stripline: --height-above needs --method field (the screens' formulas have no place for "
+         "it)"},
+        {{"ds", "--er-above", "3.8"},
+         "design-stripline: --er-above needs --method field (the screens' formulas have no place for it)"},
         // No screen, so no typing.
-        {{"am", "--method", "field", "--as-typed"}, "analyze-microstrip: --as-typed and --method field contradict each other (no screen is involved in a field solve)"},
-        {{"ds", "--as-typed", "--method=field"}, "design-stripline: --as-typed and --method field contradict each other (no screen is involved in a field solve)"},
+        {{"am", "--method", "field", "--as-typed"},
+         "analyze-microstrip: --as-typed and --method field contradict each other (no screen is involved in "
+         "a field solve)"},
+        {{"ds", "--as-typed", "--method=field"},
+         "design-stripline: --as-typed and --method field contradict each other (no screen is involved in a "
+         "field solve)"},
         {{"am", "--method", "fem"}, "analyze-microstrip: --method 'fem': not formula or field"},
         {{"am", "--method"}, "analyze-microstrip: --method needs a value"},
         {{"am", "--method", "field", "--method", "field"}, "analyze-microstrip: --method given twice"},
         // Each structure has its own.
-        {{"am", "--method", "field", "--height-above", "1mm"}, "analyze-microstrip: unknown option '--height-above' (the options: see korvat analyze-microstrip --help)"},
-        {{"as", "--method", "field", "--mask-er", "3"}, "analyze-stripline: unknown option '--mask-er' (the options: see korvat analyze-stripline --help)"},
+        {{"am", "--method", "field", "--height-above", "1mm"},
+         "analyze-microstrip: unknown option '--height-above' (the options: see korvat analyze-microstrip "
+         "--help)"},
+        {{"as", "--method", "field", "--mask-er", "3"},
+         "analyze-stripline: unknown option '--mask-er' (the options: see korvat analyze-stripline --help)"},
         // Their values are checked as every other option's.
-        {{"am", "--method", "field", "--mask-thickness", "-1um"}, "analyze-microstrip: --mask-thickness '-1um': out of range (at least 0)"},
-        {{"am", "--method", "field", "--mask-thickness", "15uu"}, "analyze-microstrip: --mask-thickness '15uu': unknown unit 'uu' (units: in, mil, thou, mm, um, \xc2\xb5m, cm)"},
-        {{"am", "--method", "field", "--mask-er", "0.9"}, "analyze-microstrip: --mask-er '0.9': out of range (at least 1)"},
-        {{"as", "--method", "field", "--height-above", "0"}, "analyze-stripline: --height-above '0': out of range (more than 0)"},
-        {{"ds", "--method", "field", "--er-above", "3mm"}, "design-stripline: --er-above '3mm': takes no unit"},
+        {{"am", "--method", "field", "--mask-thickness", "-1um"},
+         "analyze-microstrip: --mask-thickness '-1um': out of range (at least 0)"},
+        {{"am", "--method", "field", "--mask-thickness", "15uu"},
+         "analyze-microstrip: --mask-thickness '15uu': unknown unit 'uu' (units: in, mil, thou, mm, um, "
+         "\xc2\xb5m, cm)"},
+        {{"am", "--method", "field", "--mask-er", "0.9"},
+         "analyze-microstrip: --mask-er '0.9': out of range (at least 1)"},
+        {{"as", "--method", "field", "--height-above", "0"},
+         "analyze-stripline: --height-above '0': out of range (more than 0)"},
+        {{"ds", "--method", "field", "--er-above", "3mm"},
+         "design-stripline: --er-above '3mm': takes no unit"},
         // An input column is an option like any other.
         {{"am", "--input", "-"}, "--input '-': the column mask-thickness needs --method field"},
     };
@@ -133,8 +152,8 @@ TEST(FieldMethodOptions, EveryRecordNamesItsMethod) {
 // The geometry options take units, sweeps and input columns; left out, the mask is none and a
 // stripline centred in one dielectric.
 TEST(FieldMethodOptions, GeometryTakesUnitsSweepsAndInputColumns) {
-    const CliOutcome swept = run({"am", "--method", "field", "--mask-thickness", "0um:20um:10um", "--mask-er", "3,4",
-                                  "--units", "um", "--format", "csv"});
+    const CliOutcome swept = run({"am", "--method", "field", "--mask-thickness", "0um:20um:10um", "--mask-er",
+                                  "3,4", "--units", "um", "--format", "csv"});
     ASSERT_EQ(swept.status, 0) << swept.err;
     ASSERT_EQ(swept.lines().size(), 7u);
     const char* expected[][2] = {{"0", "3"}, {"0", "4"}, {"10", "3"}, {"10", "4"}, {"20", "3"}, {"20", "4"}};
@@ -142,8 +161,9 @@ TEST(FieldMethodOptions, GeometryTakesUnitsSweepsAndInputColumns) {
         EXPECT_EQ(cell(swept, "mask_thickness_um", row), expected[row - 1][0]);
         EXPECT_EQ(cell(swept, "mask_er", row), expected[row - 1][1]);
     }
-    const CliOutcome input = run({"as", "--method", "field", "--input", "-", "--format", "csv", "--units", "mm"},
-                                 "height-above,er-above\n0.3mm,3.8\n,\n");
+    const CliOutcome input =
+        run({"as", "--method", "field", "--input", "-", "--format", "csv", "--units", "mm"},
+            "height-above,er-above\n0.3mm,3.8\n,\n");
     ASSERT_EQ(input.status, 0) << input.err;
     EXPECT_EQ(cell(input, "height_above_mm", 1), "0.3");
     EXPECT_EQ(cell(input, "er_above", 1), "3.8");
@@ -154,16 +174,19 @@ TEST(FieldMethodOptions, GeometryTakesUnitsSweepsAndInputColumns) {
     EXPECT_EQ(cell(bare, "mask_thickness_in"), "0");
 }
 
-
 // The field method's figures are the solver's, every digit of them, in every format.
 TEST(FieldMethod, AnalysesAreTheSolversEveryDigit) {
-    const solver::MicrostripGeometry masked{.W = 0.2 / inch, .t = 0.00137, .h = 0.2 / inch, .er = 4.4,
-                                            .maskThickness = 0.015 / inch, .maskEr = 3.5};
+    const solver::MicrostripGeometry masked{.W = 0.2 / inch,
+                                            .t = 0.00137,
+                                            .h = 0.2 / inch,
+                                            .er = 4.4,
+                                            .maskThickness = 0.015 / inch,
+                                            .maskEr = 3.5};
     const auto microstrip = solver::solveMicrostrip(masked);
     ASSERT_TRUE(microstrip.ok()) << microstrip.refusal();
-    const std::vector<std::string> am = {"am", "--method", "field", "--width", "0.2mm", "--height", "0.2mm",
-                                         "--thickness", "1oz", "--er", "4.4", "--mask-thickness", "15um",
-                                         "--mask-er", "3.5"};
+    const std::vector<std::string> am = {
+        "am",  "--method", "field", "--width",          "0.2mm", "--height",  "0.2mm", "--thickness",
+        "1oz", "--er",     "4.4",   "--mask-thickness", "15um",  "--mask-er", "3.5"};
     std::vector<std::string> csvArguments = am;
     csvArguments.insert(csvArguments.end(), {"--format", "csv"});
     const CliOutcome csv = run(csvArguments);
@@ -173,22 +196,28 @@ TEST(FieldMethod, AnalysesAreTheSolversEveryDigit) {
     EXPECT_NEAR(readDouble(cell(csv, "effective_er")), microstrip->effectiveEr, 1e-7);
     const CliOutcome text = run(am);
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("z0             = " + cell(csv, "z0_ohm") + " ohm\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("z0             = " + cell(csv, "z0_ohm") + " ohm\n"), std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find("method         = field\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("warning        = none\n"), std::string::npos) << text.out;
 
     // An offset stripline with another dielectric above the strip.
-    const solver::StriplineGeometry offset{.W = 0.15 / inch, .t = 0.018 / inch, .h = 0.2 / inch,
-                                           .hAbove = 0.1 / inch, .er = 4.4, .erAbove = 3.8};
+    const solver::StriplineGeometry offset{.W = 0.15 / inch,
+                                           .t = 0.018 / inch,
+                                           .h = 0.2 / inch,
+                                           .hAbove = 0.1 / inch,
+                                           .er = 4.4,
+                                           .erAbove = 3.8};
     const auto stripline = solver::solveStripline(offset);
     ASSERT_TRUE(stripline.ok()) << stripline.refusal();
-    const CliOutcome as = run({"as", "--method", "field", "--width", "0.15mm", "--height", "0.2mm", "--thickness",
-                               "18um", "--height-above", "0.1mm", "--er", "4.4", "--er-above", "3.8", "--format",
-                               "json"});
+    const CliOutcome as =
+        run({"as", "--method", "field", "--width", "0.15mm", "--height", "0.2mm", "--thickness", "18um",
+             "--height-above", "0.1mm", "--er", "4.4", "--er-above", "3.8", "--format", "json"});
     ASSERT_EQ(as.status, 0) << as.err;
     std::string z0;
     appendEveryDigitForTest(z0, stripline->z0);
-    EXPECT_NE(as.out.find("\"z0_ohm\":{\"value\":" + z0 + ",\"shown\":\"" + z0 + "\"}"), std::string::npos) << as.out;
+    EXPECT_NE(as.out.find("\"z0_ohm\":{\"value\":" + z0 + ",\"shown\":\"" + z0 + "\"}"), std::string::npos)
+        << as.out;
     std::string effectiveEr;
     appendEveryDigitForTest(effectiveEr, stripline->effectiveEr);
     EXPECT_NE(as.out.find("\"effective_er\":{\"value\":" + effectiveEr + ","), std::string::npos) << as.out;
@@ -202,22 +231,27 @@ TEST(FieldMethod, DesignThenAnalysisGivesTheTargetWithinATenThousandth) {
         std::vector<std::string> geometry;
     } cases[] = {
         {"dm", "am", {"--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"}},
-        {"dm", "am", {"--er", "3.66", "--height", "0.1mm", "--thickness", "18um", "--mask-thickness", "20um"}},
+        {"dm",
+         "am",
+         {"--er", "3.66", "--height", "0.1mm", "--thickness", "18um", "--mask-thickness", "20um"}},
         {"ds", "as", {"--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"}},
-        {"ds", "as", {"--er", "4.2", "--height", "0.15mm", "--thickness", "18um", "--height-above", "0.3mm",
-                      "--er-above", "3.7"}},
+        {"ds",
+         "as",
+         {"--er", "4.2", "--height", "0.15mm", "--thickness", "18um", "--height-above", "0.3mm", "--er-above",
+          "3.7"}},
     };
     for (const auto& c : cases) {
         for (const double target : {30.0, 50.0, 90.0}) {
-            std::vector<std::string> design = {c.design, "--method", "field", "--z0", std::to_string(target),
-                                               "--format", "csv"};
+            std::vector<std::string> design = {
+                c.design, "--method", "field", "--z0", std::to_string(target), "--format", "csv"};
             design.insert(design.end(), c.geometry.begin(), c.geometry.end());
             SCOPED_TRACE(c.design + " " + std::to_string(target) + " " + c.geometry[1]);
             const CliOutcome designed = run(design);
             ASSERT_EQ(designed.status, 0) << designed.err;
             EXPECT_EQ(cell(designed, "warning"), "");
             const std::string width = cell(designed, "width_in");
-            std::vector<std::string> analysis = {c.analysis, "--method", "field", "--width", width, "--format", "csv"};
+            std::vector<std::string> analysis = {c.analysis, "--method", "field", "--width",
+                                                 width,      "--format", "csv"};
             analysis.insert(analysis.end(), c.geometry.begin(), c.geometry.end());
             const CliOutcome analysed = run(analysis);
             ASSERT_EQ(analysed.status, 0) << analysed.err;
@@ -226,8 +260,8 @@ TEST(FieldMethod, DesignThenAnalysisGivesTheTargetWithinATenThousandth) {
             EXPECT_EQ(cell(designed, "effective_er"), cell(analysed, "effective_er"));
         }
     }
-    const std::vector<std::string> thin = {"--z0", "50", "--er", "4.4", "--height", "0.2mm", "--thickness", "1oz",
-                                           "--format", "csv"};
+    const std::vector<std::string> thin = {"--z0",  "50",          "--er", "4.4",      "--height",
+                                           "0.2mm", "--thickness", "1oz",  "--format", "csv"};
     std::vector<std::string> formula = {"dm"}, field = {"dm", "--method", "field"};
     formula.insert(formula.end(), thin.begin(), thin.end());
     field.insert(field.end(), thin.begin(), thin.end());
@@ -244,9 +278,9 @@ TEST(FieldMethod, DispersionIsAppliedToTheSolvedStaticValue) {
     ASSERT_TRUE(solved.ok()) << solved.refusal();
     auto effectiveErAt = [](const std::string& subcommand, const std::string& frequency,
                             std::vector<std::string> more = {}) {
-        std::vector<std::string> arguments = {subcommand, "--method", "field", "--width", "0.3mm", "--height",
-                                              "0.2mm", "--thickness", "35um", "--er", "4.4", "--freq", frequency,
-                                              "--format", "csv"};
+        std::vector<std::string> arguments = {subcommand, "--method", "field",       "--width",  "0.3mm",
+                                              "--height", "0.2mm",    "--thickness", "35um",     "--er",
+                                              "4.4",      "--freq",   frequency,     "--format", "csv"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const CliOutcome outcome = run(arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -261,7 +295,8 @@ TEST(FieldMethod, DispersionIsAppliedToTheSolvedStaticValue) {
     EXPECT_GT(at20GHz, solved->effectiveEr + 0.01);
     EXPECT_LT(at20GHz, 4.4);
     // A stripline, even in two dielectrics, the same at every frequency.
-    EXPECT_EQ(effectiveErAt("as", "1Hz", {"--er-above", "3"}), effectiveErAt("as", "20GHz", {"--er-above", "3"}));
+    EXPECT_EQ(effectiveErAt("as", "1Hz", {"--er-above", "3"}),
+              effectiveErAt("as", "20GHz", {"--er-above", "3"}));
     EXPECT_EQ(effectiveErAt("as", "20GHz"), 4.4);
 }
 
@@ -273,16 +308,32 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
         std::vector<std::string> arguments;
         std::string message;  // after "korvat: "
     } cases[] = {
-        {{"am", "--height", "0.2mm", "--mask-thickness", "0.3mm"}, "analyze-microstrip: " + cannot + "the mask is thicker than the board"},
-        {{"dm", "--height", "0.2mm", "--mask-thickness", "0.3mm"}, "design-microstrip: " + cannot + "the mask is thicker than the board"},
-        {{"am", "--width", "1e6mm", "--height", "1mm"}, "analyze-microstrip: " + cannot + "the strip's width must lie between 1e-4 and 1e4 times the board's height"},
-        {{"am", "--width", "1e-6mm", "--height", "1mm"}, "analyze-microstrip: " + cannot + "the strip's width must lie between 1e-4 and 1e4 times the board's height"},
-        {{"as", "--height-above", "1e-9mm"}, "analyze-stripline: " + cannot + "the strip lies too close to a plane (under 1e-4 of the plane spacing)"},
-        {{"ds", "--height", "1e-9mm", "--height-above", "1mm"}, "design-stripline: " + cannot + "the strip lies too close to a plane (under 1e-4 of the plane spacing)"},
-        {{"as", "--width", "1e6mm"}, "analyze-stripline: " + cannot + "the strip's width must lie between 1e-4 and 100 times the plane spacing"},
-        {{"am", "--thickness", "1", "--height", "0.01"}, "analyze-microstrip: " + cannot + "the strip's thickness must be at most 10 times the board's height"},
+        {{"am", "--height", "0.2mm", "--mask-thickness", "0.3mm"},
+         "analyze-microstrip: " + cannot + "the mask is thicker than the board"},
+        {{"dm", "--height", "0.2mm", "--mask-thickness", "0.3mm"},
+         "design-microstrip: " + cannot + "the mask is thicker than the board"},
+        {{"am", "--width", "1e6mm", "--height", "1mm"},
+         "analyze-microstrip: " + cannot +
+             "the strip's width must lie between 1e-4 and 1e4 times the board's height"},
+        {{"am", "--width", "1e-6mm", "--height", "1mm"},
+         "analyze-microstrip: " + cannot +
+             "the strip's width must lie between 1e-4 and 1e4 times the board's height"},
+        {{"as", "--height-above", "1e-9mm"},
+         "analyze-stripline: " + cannot +
+             "the strip lies too close to a plane (under 1e-4 of the plane spacing)"},
+        {{"ds", "--height", "1e-9mm", "--height-above", "1mm"},
+         "design-stripline: " + cannot +
+             "the strip lies too close to a plane (under 1e-4 of the plane spacing)"},
+        {{"as", "--width", "1e6mm"},
+         "analyze-stripline: " + cannot +
+             "the strip's width must lie between 1e-4 and 100 times the plane spacing"},
+        {{"am", "--thickness", "1", "--height", "0.01"},
+         "analyze-microstrip: " + cannot +
+             "the strip's thickness must be at most 10 times the board's height"},
         // In a sweep, before any case is written.
-        {{"am", "--height", "0.2mm", "--mask-thickness", "0.1mm,0.3mm"}, "analyze-microstrip: the field method cannot solve a case of the sweep: the mask is thicker than the board"},
+        {{"am", "--height", "0.2mm", "--mask-thickness", "0.1mm,0.3mm"},
+         "analyze-microstrip: the field method cannot solve a case of the sweep: the mask is thicker than "
+         "the board"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -298,8 +349,9 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
         }
     }
     // A line of the input is a bad line: the others are computed, status 1.
-    const CliOutcome input = run({"am", "--method", "field", "--height", "0.2mm", "--input", "-", "--format", "csv"},
-                                 "mask-thickness\n10um\n0.3mm\n20um\n");
+    const CliOutcome input =
+        run({"am", "--method", "field", "--height", "0.2mm", "--input", "-", "--format", "csv"},
+            "mask-thickness\n10um\n0.3mm\n20um\n");
     EXPECT_EQ(input.status, 1);
     EXPECT_EQ(input.err, "korvat: standard input:3: the mask is thicker than the board\n");
     ASSERT_EQ(input.lines().size(), 3u);
@@ -309,7 +361,8 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
     EXPECT_EQ(unreachable.status, 0) << unreachable.err;
     EXPECT_NE(unreachable.out.find("\"width_in\":{\"value\":null,"), std::string::npos) << unreachable.out;
     EXPECT_NE(unreachable.out.find("\"name\":\"z0-too-high\",\"text\":\"The field solver: no width between "),
-              std::string::npos) << unreachable.out;
+              std::string::npos)
+        << unreachable.out;
     EXPECT_EQ(unreachable.out.find("nan"), std::string::npos) << unreachable.out;
     // Nor 0.5 ohms, which would need a strip wider than 100 heights: not too high, a fault.
     const CliOutcome tooLow = run({"dm", "--method", "field", "--z0", "0.5", "--format", "csv"});
@@ -322,8 +375,9 @@ TEST(FieldMethod, BadGeometryIsRefusedWithStatusTwo) {
 // computed alone.
 TEST(FieldMethod, ASweepIsInOrderAndEachRowIsItsCaseAlone) {
     // Every value in um, so that a row's value read back is the very value swept.
-    const CliOutcome sweep = run({"am", "--method", "field", "--width", "50um:620um:30um", "--height", "200um",
-                                  "--mask-thickness", "10um,20um", "--units", "um", "--format", "csv"});
+    const CliOutcome sweep =
+        run({"am", "--method", "field", "--width", "50um:620um:30um", "--height", "200um", "--mask-thickness",
+             "10um,20um", "--units", "um", "--format", "csv"});
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     const std::vector<std::string> lines = sweep.lines();
     ASSERT_EQ(lines.size(), 1u + 20 * 2);
@@ -384,8 +438,10 @@ TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
                 EXPECT_EQ(outcome->out.find("outside-accuracy"), std::string::npos) << outcome->out;
             continue;
         }
-        EXPECT_NE(json.out.find("\"warning\":{\"code\":105,\"name\":\"outside-accuracy\",\"text\":\"The closed form is about "),
-                  std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"warning\":{\"code\":105,\"name\":\"outside-accuracy\",\"text\":\"The "
+                                "closed form is about "),
+                  std::string::npos)
+            << json.out;
         EXPECT_NE(table.out.find("  outside-accuracy\n"), std::string::npos) << table.out;
         for (const CliOutcome* outcome : {&json, &text, &asTyped}) {
             EXPECT_NE(outcome->out.find("--method field"), std::string::npos) << outcome->out;
@@ -393,14 +449,16 @@ TEST(FormulaAccuracyWarning, WhereTheClosedFormIsMeasuredFarOff) {
             // only that is off).
             const std::size_t about = outcome->out.find("about ");
             ASSERT_NE(about, std::string::npos) << outcome->out;
-            const std::string off = z0Off ? " % off the field solver in Z0" : " % off the field solver in Er eff";
+            const std::string off =
+                z0Off ? " % off the field solver in Z0" : " % off the field solver in Er eff";
             const std::size_t end = outcome->out.find(off, about);
             ASSERT_NE(end, std::string::npos) << outcome->out;
             const double percent = readDouble(outcome->out.substr(about + 6, end - about - 6));
             const double expected = 100 * (z0Off ? c.measured.z0Error : c.measured.effectiveErError);
             EXPECT_NEAR(percent, expected, 0.05 * expected);
         }
-        EXPECT_NE(text.out.find("warning      = outside-accuracy (105): The closed form is about "), std::string::npos)
+        EXPECT_NE(text.out.find("warning      = outside-accuracy (105): The closed form is about "),
+                  std::string::npos)
             << text.out;
         // The field method solves the cross-section: nothing to warn of.
         std::vector<std::string> field = c.arguments;

@@ -46,7 +46,9 @@ CliOutcome run(std::vector<std::string> arguments, const std::string& input = ""
 struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
-    bool has(const std::string& name) const { return std::find(header.begin(), header.end(), name) != header.end(); }
+    bool has(const std::string& name) const {
+        return std::find(header.begin(), header.end(), name) != header.end();
+    }
     std::string text(const std::string& name, std::size_t row = 0) const {
         const auto at = std::find(header.begin(), header.end(), name);
         if (at == header.end() || row >= rows.size()) return "<no " + name + ">";
@@ -80,8 +82,9 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 TEST(PairFigures, ZdiffAndZcommonAreExactlyTwiceZoddAndHalfZeven) {
     for (const char* subcommand : {"acm", "acs"}) {
         for (const char* method : {"field", "formula"}) {
-            const Table t = csv(with({subcommand, "--method", method, "--width", "4mil,8mil", "--gap", "3mil,20mil"},
-                                     subcommand == std::string("acm") ? microstripBoard : striplineBoard));
+            const Table t =
+                csv(with({subcommand, "--method", method, "--width", "4mil,8mil", "--gap", "3mil,20mil"},
+                         subcommand == std::string("acm") ? microstripBoard : striplineBoard));
             ASSERT_EQ(t.rows.size(), 4u) << subcommand << " " << method;
             for (std::size_t r = 0; r < t.rows.size(); ++r) {
                 const double zOdd = t.value("zodd_ohm", r), zEven = t.value("zeven_ohm", r);
@@ -99,29 +102,34 @@ TEST(PairFigures, ZdiffAndZcommonAreExactlyTwiceZoddAndHalfZeven) {
 
 TEST(PairFigures, TheSolversAndTheClosedFormsOwn) {
     // 5/5/5 mil on Er 4.4 with 1 oz copper, at 2 GHz; in inches, as the command line holds them.
-    const std::vector<std::string> pair = {"--width", "5mil", "--gap", "5mil", "--height", "5mil",
-                                           "--thickness", "1oz", "--er", "4.4", "--freq", "2GHz"};
+    const std::vector<std::string> pair = {"--width",     "5mil", "--gap", "5mil", "--height", "5mil",
+                                           "--thickness", "1oz",  "--er",  "4.4",  "--freq",   "2GHz"};
     const Table field = csv(with({"acm"}, pair));
     // (5mil reaches the solver as 5 * 0.001 in: equal to some 1e-16.)
     const auto same = [](double a, double b) { return std::fabs(a / b - 1) < 1e-12; };
-    const auto solved = solver::solveMicrostripPair({.line = {.W = 0.005, .t = 0.00137, .h = 0.005, .er = 4.4}, .S = 0.005});
+    const auto solved =
+        solver::solveMicrostripPair({.line = {.W = 0.005, .t = 0.00137, .h = 0.005, .er = 4.4}, .S = 0.005});
     ASSERT_TRUE(solved) << solved.refusal();
     EXPECT_PRED2(same, field.value("zodd_ohm"), solved->odd.z0);
     EXPECT_PRED2(same, field.value("zeven_ohm"), solved->even.z0);
     // The static Er_eff of each mode raised to 2 GHz by Kirschning and Jansen's law.
     EXPECT_PRED2(same, field.value("effective_er_odd"),
-              kirschningJansenDispersion({.erStatic = solved->odd.effectiveEr, .er = 4.4, .W = 0.005, .h = 0.005, .f = 2000}));
-    EXPECT_PRED2(same, field.value("z0_ohm"), solver::solveMicrostrip({.W = 0.005, .t = 0.00137, .h = 0.005, .er = 4.4})->z0);
+                 kirschningJansenDispersion(
+                     {.erStatic = solved->odd.effectiveEr, .er = 4.4, .W = 0.005, .h = 0.005, .f = 2000}));
+    EXPECT_PRED2(same, field.value("z0_ohm"),
+                 solver::solveMicrostrip({.W = 0.005, .t = 0.00137, .h = 0.005, .er = 4.4})->z0);
 
     const Table formula = csv(with({"acm", "--method", "formula"}, pair));
-    const CoupledAnalysis a = coupledMicrostripAnalysis({.f = 2000, .h = 0.005, .t = 0.00137, .W = 0.005, .S = 0.005, .er = 4.4});
+    const CoupledAnalysis a =
+        coupledMicrostripAnalysis({.f = 2000, .h = 0.005, .t = 0.00137, .W = 0.005, .S = 0.005, .er = 4.4});
     EXPECT_PRED2(same, formula.value("zodd_ohm"), a.result.zOdd);
     EXPECT_PRED2(same, formula.value("effective_er_even"), a.result.erEven);
     EXPECT_PRED2(same, formula.value("z0_ohm"), a.result.zSingle);
 
-    const Table stripline = csv({"acs", "--method", "formula", "--width", "5mil", "--gap", "5mil", "--height", "6mil",
-                                 "--thickness", "0.7mil", "--er", "4"});
-    const CoupledAnalysis s = coupledStriplineAnalysis({.h = 0.006, .t = 0.0007, .W = 0.005, .S = 0.005, .er = 4});
+    const Table stripline = csv({"acs", "--method", "formula", "--width", "5mil", "--gap", "5mil", "--height",
+                                 "6mil", "--thickness", "0.7mil", "--er", "4"});
+    const CoupledAnalysis s =
+        coupledStriplineAnalysis({.h = 0.006, .t = 0.0007, .W = 0.005, .S = 0.005, .er = 4});
     EXPECT_NEAR(stripline.value("zeven_ohm"), s.result.zEven, 1e-12 * s.result.zEven);
     EXPECT_EQ(stripline.value("effective_er_odd"), 4);
     // The delay per length follows the mode's Er_eff: sqrt(4) / c per inch, in ps.
@@ -132,18 +140,21 @@ TEST(PairColumns, TheSameKeyForTheSameQuantityInEverySubcommand) {
     const Table single = csv({"am", "--units", "mm"});
     const Table pair = csv({"acm", "--units", "mm"});
     // The inputs the single line has, the pair has by the same names, then its own.
-    for (const char* key : {"width_mm", "er", "height_mm", "thickness_mm", "freq_mhz", "z0_ohm", "effective_er"}) {
+    for (const char* key :
+         {"width_mm", "er", "height_mm", "thickness_mm", "freq_mhz", "z0_ohm", "effective_er"}) {
         EXPECT_TRUE(single.has(key)) << key;
         EXPECT_TRUE(pair.has(key)) << key;
     }
-    for (const char* key : {"gap_mm", "zodd_ohm", "zeven_ohm", "zdiff_ohm", "zcommon_ohm", "effective_er_odd",
-                            "effective_er_even", "coupling", "wavelength_odd_mm", "wavelength_even_mm",
-                            "delay_odd_ps_per_mm", "delay_even_ps_per_mm", "mask_thickness_mm", "mask_er", "method"})
+    for (const char* key :
+         {"gap_mm", "zodd_ohm", "zeven_ohm", "zdiff_ohm", "zcommon_ohm", "effective_er_odd",
+          "effective_er_even", "coupling", "wavelength_odd_mm", "wavelength_even_mm", "delay_odd_ps_per_mm",
+          "delay_even_ps_per_mm", "mask_thickness_mm", "mask_er", "method"})
         EXPECT_TRUE(pair.has(key)) << key;
     EXPECT_TRUE(csv({"acs"}).has("height_above_in"));
     // A design reports the dimension it solved under the input's own name, the target apart.
     const Table width = csv(with({"dcm", "--gap", "0.2mm", "--zdiff", "90"}, microstripBoard));
-    EXPECT_TRUE(width.has("width_in") && width.has("gap_in") && width.has("target_zdiff_ohm") && width.has("zdiff_ohm"));
+    EXPECT_TRUE(width.has("width_in") && width.has("gap_in") && width.has("target_zdiff_ohm") &&
+                width.has("zdiff_ohm"));
     EXPECT_EQ(std::count(width.header.begin(), width.header.end(), "width_in"), 1);
     EXPECT_EQ(std::count(width.header.begin(), width.header.end(), "zdiff_ohm"), 1);
     const Table gap = csv(with({"dcs", "--width", "4mil", "--zdiff", "100"}, striplineBoard));
@@ -153,9 +164,9 @@ TEST(PairColumns, TheSameKeyForTheSameQuantityInEverySubcommand) {
 struct DesignCase {
     const char* design;
     const char* analysis;
-    const char* given;      // "--gap" or "--width"
+    const char* given;  // "--gap" or "--width"
     const char* givenValue;
-    const char* solved;     // "width" or "gap"
+    const char* solved;  // "width" or "gap"
     const char* zdiff;
     const char* method;
 };
@@ -175,13 +186,15 @@ std::vector<std::string> boardOf(const DesignCase& c) {
 TEST(PairDesign, TheSolvedDimensionAnalysesBackToTheTarget) {
     for (const DesignCase& c : designCases) {
         SCOPED_TRACE(std::string(c.design) + " " + c.given + " " + c.method);
-        const Table d = csv(with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c)));
+        const Table d = csv(
+            with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c)));
         const double target = readDouble(c.zdiff);
         EXPECT_LE(std::fabs(d.value("zdiff_ohm") / target - 1), 1e-4);
         // The solved dimension, analysed: the same Zdiff.
         const std::string solved = d.text(std::string(c.solved) + "_in");
-        const Table a = csv(with({c.analysis, "--method", c.method, c.given, c.givenValue,
-                                  "--" + std::string(c.solved), solved}, boardOf(c)));
+        const Table a = csv(with(
+            {c.analysis, "--method", c.method, c.given, c.givenValue, "--" + std::string(c.solved), solved},
+            boardOf(c)));
         EXPECT_LE(std::fabs(a.value("zdiff_ohm") / target - 1), 1e-4);
         EXPECT_NEAR(a.value("zdiff_ohm"), d.value("zdiff_ohm"), 1e-9 * target);
     }
@@ -190,7 +203,8 @@ TEST(PairDesign, TheSolvedDimensionAnalysesBackToTheTarget) {
 TEST(PairDesign, TheRangesKeepZdiffWithinFiveAndTenPercent) {
     for (const DesignCase& c : designCases) {
         SCOPED_TRACE(std::string(c.design) + " " + c.given + " " + c.method);
-        const std::vector<std::string> arguments = with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c));
+        const std::vector<std::string> arguments =
+            with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c));
         const Table d = csv(arguments);
         const std::string s = c.solved;
         const double value = d.value(s + "_in");
@@ -205,8 +219,9 @@ TEST(PairDesign, TheRangesKeepZdiffWithinFiveAndTenPercent) {
         const double h = readDouble(d.text("height_in"));
         for (const std::string& end : {s + "_low_5pct_in", s + "_high_5pct_in"}) {
             if (d.value(end) >= 99.99 * h) continue;
-            const Table a = csv(with({c.analysis, "--method", c.method, c.given, c.givenValue, "--" + s, d.text(end)},
-                                     boardOf(c)));
+            const Table a =
+                csv(with({c.analysis, "--method", c.method, c.given, c.givenValue, "--" + s, d.text(end)},
+                         boardOf(c)));
             EXPECT_NEAR(std::fabs(a.value("zdiff_ohm") / target - 1), 0.05, 2e-4);
         }
         // The same ranges in the text and JSON forms.
@@ -216,8 +231,11 @@ TEST(PairDesign, TheRangesKeepZdiffWithinFiveAndTenPercent) {
         std::vector<std::string> json = arguments;
         json.insert(json.end(), {"--format", "json"});
         const CliOutcome j = run(json);
-        EXPECT_NE(j.out.find("\"" + s + "_low_5pct_in\":{\"value\":" + d.text(s + "_low_5pct_in")), std::string::npos) << j.out;
-        EXPECT_NE(j.out.find("\"" + s + "_high_10pct_in\":{\"value\":" + d.text(s + "_high_10pct_in")), std::string::npos)
+        EXPECT_NE(j.out.find("\"" + s + "_low_5pct_in\":{\"value\":" + d.text(s + "_low_5pct_in")),
+                  std::string::npos)
+            << j.out;
+        EXPECT_NE(j.out.find("\"" + s + "_high_10pct_in\":{\"value\":" + d.text(s + "_high_10pct_in")),
+                  std::string::npos)
             << j.out;
     }
 }
@@ -228,11 +246,14 @@ TEST(PairDesign, RefusalsNameTheWidthOrTheGap) {
         std::vector<std::string> words;  // in the one line on standard error
     } cases[] = {
         {{"dcm", "--zdiff", "90"}, {"neither --width nor --gap", "exactly one"}},
-        {{"dcs", "--zdiff", "90", "--width", "4mil", "--gap", "4mil"}, {"both --width and --gap", "exactly one"}},
-        {{"dcm", "--zdiff", "900", "--gap", "0.2mm", "--height", "0.2mm"}, {"--zdiff 900", "no width between"}},
+        {{"dcs", "--zdiff", "90", "--width", "4mil", "--gap", "4mil"},
+         {"both --width and --gap", "exactly one"}},
+        {{"dcm", "--zdiff", "900", "--gap", "0.2mm", "--height", "0.2mm"},
+         {"--zdiff 900", "no width between"}},
         {{"dcm", "--method", "formula", "--zdiff", "900", "--gap", "0.2mm", "--height", "0.2mm"},
          {"--zdiff 900", "no width from 0.001 h to 100 h"}},
-        {{"dcs", "--zdiff", "300", "--width", "0.1mm", "--height", "0.2mm"}, {"--zdiff 300", "no gap between"}},
+        {{"dcs", "--zdiff", "300", "--width", "0.1mm", "--height", "0.2mm"},
+         {"--zdiff 300", "no gap between"}},
         {{"dcs", "--method", "formula", "--zdiff", "500", "--width", "0.1mm", "--height", "0.2mm"},
          {"--zdiff 500", "no gap from 0.001 h to 100 h"}},
     };
@@ -270,12 +291,14 @@ TEST(PairMethod, TheFormulaRefusesTheMaskAndOffsetOptions) {
         EXPECT_NE(outcome.err.find(c.option + " needs --method field"), std::string::npos) << outcome.err;
     }
     // The same as a column of the input.
-    const CliOutcome input = run({"acm", "--method", "formula", "--input", "-"}, "width,mask-thickness\n5mil,15um\n");
+    const CliOutcome input =
+        run({"acm", "--method", "formula", "--input", "-"}, "width,mask-thickness\n5mil,15um\n");
     EXPECT_EQ(input.status, 2);
     EXPECT_NE(input.err.find("needs --method field"), std::string::npos) << input.err;
     // With the field method (the default) they are solved: a mask lowers Zodd and Zeven.
     const Table bare = csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil"});
-    const Table masked = csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil", "--mask-thickness", "15um"});
+    const Table masked =
+        csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil", "--mask-thickness", "15um"});
     EXPECT_EQ(bare.text("method"), "field");
     EXPECT_LT(masked.value("zodd_ohm"), bare.value("zodd_ohm"));
     EXPECT_LT(masked.value("zeven_ohm"), bare.value("zeven_ohm"));
@@ -300,9 +323,10 @@ TEST(PairHelp, EachSubcommandListsItsOptions) {
         const CliOutcome outcome = run({subcommand, "--help"});
         EXPECT_EQ(outcome.status, 0);
         for (const std::string& line : outcome.lines()) EXPECT_LE(line.size(), 79u) << line;
-        for (const char* part : {"--width LEN", "--gap LEN", "--er ER", "--height LEN", "--thickness LEN", "--freq F",
-                                 "--method field", "--method formula", "Kirschning", "Cohn", "zdiff = 2 zodd",
-                                 "zcommon = zeven / 2", "--format json", "--units U", "--input FILE", "Exit status"})
+        for (const char* part :
+             {"--width LEN", "--gap LEN", "--er ER", "--height LEN", "--thickness LEN", "--freq F",
+              "--method field", "--method formula", "Kirschning", "Cohn", "zdiff = 2 zodd",
+              "zcommon = zeven / 2", "--format json", "--units U", "--input FILE", "Exit status"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << subcommand << ": " << part;
     }
     EXPECT_NE(run({"dcm", "--help"}).out.find("--zdiff Z"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "models/microstrip.h"
@@ -57,18 +57,23 @@ TEST(CommandLineErrors, OneLineNamingTheOptionAndTheTextThenStatusTwo) {
         {{"am", "--width", "8mul"}, "analyze-microstrip: --width '8mul': unknown unit 'mul' " + lengths},
         {{"am", "--width=abc"}, "analyze-microstrip: --width 'abc': not a number"},
         {{"dm", "--er", "4.5mm"}, "design-microstrip: --er '4.5mm': takes no unit"},
-        {{"as", "--freq", "3mHz"}, "analyze-stripline: --freq '3mHz': 'mHz' is millihertz; write MHz for megahertz"},
+        {{"as", "--freq", "3mHz"},
+         "analyze-stripline: --freq '3mHz': 'mHz' is millihertz; write MHz for megahertz"},
         {{"ds", "--thickness", "1e999"}, "design-stripline: --thickness '1e999': out of range"},
         {{"am", "--height", "1mm,,2mm"}, "analyze-microstrip: --height '': no value"},
-        {{"am", "--z0", "50"}, "analyze-microstrip: unknown option '--z0' (the options: see korvat analyze-microstrip --help)"},
-        {{"dm", "--width", "8mil"}, "design-microstrip: unknown option '--width' (the options: see korvat design-microstrip --help)"},
-        {{"am", "--bogus"}, "analyze-microstrip: unknown option '--bogus' (the options: see korvat analyze-microstrip --help)"},
+        {{"am", "--z0", "50"},
+         "analyze-microstrip: unknown option '--z0' (the options: see korvat analyze-microstrip --help)"},
+        {{"dm", "--width", "8mil"},
+         "design-microstrip: unknown option '--width' (the options: see korvat design-microstrip --help)"},
+        {{"am", "--bogus"},
+         "analyze-microstrip: unknown option '--bogus' (the options: see korvat analyze-microstrip --help)"},
         {{"am", "8mil"}, "analyze-microstrip: unexpected argument '8mil'"},
         {{"am", "--width"}, "analyze-microstrip: --width needs a value"},
         {{"am", "--er", "4", "--er", "5"}, "analyze-microstrip: --er given twice"},
         {{"am", "--format", "xml"}, "analyze-microstrip: --format 'xml': not text, csv or json"},
         {{"am", "--precise=yes"}, "analyze-microstrip: --precise takes no value"},
-        {{"am", "--as-typed", "--precise"}, "analyze-microstrip: --as-typed and --precise contradict each other (--precise is the default)"},
+        {{"am", "--as-typed", "--precise"},
+         "analyze-microstrip: --as-typed and --precise contradict each other (--precise is the default)"},
         {{"am", "--units", "cm"}, "analyze-microstrip: --units 'cm': not in, mil, mm or um"},
         {{"am", "--", "8mil"}, "analyze-microstrip: unexpected argument '8mil'"},
         {{"am", "--", "--width", "8mil"}, "analyze-microstrip: unexpected argument '--width'"},
@@ -76,7 +81,8 @@ TEST(CommandLineErrors, OneLineNamingTheOptionAndTheTextThenStatusTwo) {
         {{"am", "--width", "-5"}, "analyze-microstrip: --width '-5': out of range (more than 0)"},
         {{"am", "--as-typed", "--width", "0"}, "analyze-microstrip: --width '0': out of range (more than 0)"},
         {{"am", "--height", "0mm"}, "analyze-microstrip: --height '0mm': out of range (more than 0)"},
-        {{"as", "--thickness", "-1mil"}, "analyze-stripline: --thickness '-1mil': out of range (more than 0)"},
+        {{"as", "--thickness", "-1mil"},
+         "analyze-stripline: --thickness '-1mil': out of range (more than 0)"},
         {{"as", "--freq", "-1GHz"}, "analyze-stripline: --freq '-1GHz': out of range (more than 0)"},
         {{"dm", "--z0", "-50"}, "design-microstrip: --z0 '-50': out of range (more than 0)"},
         {{"ds", "--z0", "0:50:5"}, "design-stripline: --z0 '0': out of range (more than 0)"},
@@ -85,14 +91,19 @@ TEST(CommandLineErrors, OneLineNamingTheOptionAndTheTextThenStatusTwo) {
         // Out of range once converted.
         {{"am", "--freq", "1e308GHz"}, "analyze-microstrip: --freq '1e308GHz': out of range"},
         {{"am", "--width", "1e-323mil"}, "analyze-microstrip: --width '1e-323mil': out of range"},
-        {{"dm", "--z0", "100:50:5"}, "design-microstrip: --z0 '100:50:5': a backwards range (the stop is below the start)"},
+        {{"dm", "--z0", "100:50:5"},
+         "design-microstrip: --z0 '100:50:5': a backwards range (the stop is below the start)"},
         {{"dm", "--z0", "50:100:0"}, "design-microstrip: --z0 '50:100:0': the step must be more than 0"},
         {{"dm", "--z0", "50:100:-5"}, "design-microstrip: --z0 '50:100:-5': the step must be more than 0"},
         {{"dm", "--z0", "50:100"}, "design-microstrip: --z0 '50:100': a range is start:stop:step"},
-        {{"dm", "--z0", "50:60:1ohm:2"}, "design-microstrip: --z0 '50:60:1ohm:2': a range is start:stop:step"},
-        {{"am", "--width", "1mil:2mil:1e-12mil"}, "analyze-microstrip: --width '1mil:2mil:1e-12mil': more than 10^8 points"},
-        {{"am", "--width", "1:1000:1", "--er", "1:1000:1", "--freq", "1:101:1"}, "analyze-microstrip: more than 10^8 cases"},
-        {{"am", "--input", "/nonexistent/cases.csv"}, "--input '/nonexistent/cases.csv': No such file or directory"},
+        {{"dm", "--z0", "50:60:1ohm:2"},
+         "design-microstrip: --z0 '50:60:1ohm:2': a range is start:stop:step"},
+        {{"am", "--width", "1mil:2mil:1e-12mil"},
+         "analyze-microstrip: --width '1mil:2mil:1e-12mil': more than 10^8 points"},
+        {{"am", "--width", "1:1000:1", "--er", "1:1000:1", "--freq", "1:101:1"},
+         "analyze-microstrip: more than 10^8 cases"},
+        {{"am", "--input", "/nonexistent/cases.csv"},
+         "--input '/nonexistent/cases.csv': No such file or directory"},
         // Control characters are shown, not sent to the terminal.
         {{"am", "--width", "\x1b[2J"}, "analyze-microstrip: --width '\\x1b[2J': not a number"},
     };
@@ -126,19 +137,27 @@ TEST(CommandLineSweeps, RangesListsAndTheirInclusiveEnds) {
         // The stop only within a millionth of a step.
         {{"am", "--er", "1:2.995:1"}, "er", {"1", "2"}},
         {{"am", "--er", "1:2.9999995:1"}, "er", {"1", "2", "2.9999995"}},
-        {{"am", "--as-typed", "--height", "0.5mm:1.5mm:0.5mm"}, "height_in", {"0.01969", "0.03937", "0.05906"}},
-        {{"am", "--height", "0.5mm:1.5mm:0.5mm"}, "height_in",
+        {{"am", "--as-typed", "--height", "0.5mm:1.5mm:0.5mm"},
+         "height_in",
+         {"0.01969", "0.03937", "0.05906"}},
+        {{"am", "--height", "0.5mm:1.5mm:0.5mm"},
+         "height_in",
          {"0.01968503937007874", "0.03937007874015748", "0.05905511811023623"}},
-        {{"am", "--precise", "--height", "0.5mm:1.5mm:0.5mm"}, "height_in",
+        {{"am", "--precise", "--height", "0.5mm:1.5mm:0.5mm"},
+         "height_in",
          {"0.01968503937007874", "0.03937007874015748", "0.05905511811023623"}},
         // Points of a range in the unit of its start, and back in that unit when printed so.
-        {{"am", "--width", "0.1mm:0.3mm:0.05mm", "--units", "mm"}, "width_mm", {"0.1", "0.15", "0.2", "0.25", "0.3"}},
+        {{"am", "--width", "0.1mm:0.3mm:0.05mm", "--units", "mm"},
+         "width_mm",
+         {"0.1", "0.15", "0.2", "0.25", "0.3"}},
         {{"am", "--width", "4mil:5mil:0.5mil", "--units", "mil"}, "width_mil", {"4", "4.5", "5"}},
         {{"am", "--thickness", "1oz", "--units", "um"}, "thickness_um", {"34.798"}},
         {{"am", "--as-typed", "--height", "0.031234567"}, "height_in", {"0.03123"}},
         {{"am", "--height", "0.031234567"}, "height_in", {"0.031234567"}},
         // The exit rules with --as-typed: a width below 0.0001 becomes 0.0001.
-        {{"am", "--as-typed", "--width", "0.00004,0.00005,0.0002"}, "width_in", {"0.0001", "0.0001", "0.0002"}},
+        {{"am", "--as-typed", "--width", "0.00004,0.00005,0.0002"},
+         "width_in",
+         {"0.0001", "0.0001", "0.0002"}},
         {{"am", "--width", "0.00004"}, "width_in", {"0.00004"}},
         // Long numbers are values, not keystrokes past the field's 20 columns.
         {{"am", "--height", "6.2500000000000000e-02"}, "height_in", {"0.0625"}},
@@ -165,8 +184,7 @@ TEST(CommandLineSweeps, RangesListsAndTheirInclusiveEnds) {
 }
 
 TEST(CommandLineSweeps, AMilRangeHasEveryPointToItsStop) {
-    const CliOutcome outcome =
-        runCli({"korvat", "am", "--width", "4mil:20mil:0.5mil", "--format", "csv"});
+    const CliOutcome outcome = runCli({"korvat", "am", "--width", "4mil:20mil:0.5mil", "--format", "csv"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<std::string> widths = column(outcome, "width_in");
     ASSERT_EQ(widths.size(), 33u);
@@ -187,7 +205,8 @@ TEST(CommandLineInput, ABadLineIsReportedAndSkippedTheOthersComputed) {
         "0.1\r\n"
         "0.1,-1mm\n"
         "6.2500000000000000e-02,1.6mm\n";
-    const CliOutcome outcome = runCli({"korvat", "am", "--input", "-", "--er", "4,5", "--format", "csv"}, input);
+    const CliOutcome outcome =
+        runCli({"korvat", "am", "--input", "-", "--er", "4,5", "--format", "csv"}, input);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "korvat: standard input:4:1: width '8mul': unknown unit 'mul' (units: in, mil, thou, mm, "
@@ -213,11 +232,13 @@ TEST(CommandLineInput, AQuotedCellSpanningLinesIsOneCell) {
         std::vector<std::string> widths;
     } cases[] = {
         {"width\n\"0.1\n0.2\n\"\n0.3\n",
-         "korvat: standard input:2:1: width '0.1\\x0a0.2\\x0a': unknown unit '\\x0a0.2\\x0a' (units: in, mil, "
+         "korvat: standard input:2:1: width '0.1\\x0a0.2\\x0a': unknown unit '\\x0a0.2\\x0a' (units: in, "
+         "mil, "
          "thou, mm, um, \xc2\xb5m, cm)\n",
          {"0.3"}},
         {"width\n0.3\n\"0.1\n0.2\n",
-         "korvat: standard input:3:1: a quoted cell without its closing quote\n", {"0.3"}},
+         "korvat: standard input:3:1: a quoted cell without its closing quote\n",
+         {"0.3"}},
         {"width\n\"0.1\"\n\"0.2\"\n", "", {"0.1", "0.2"}},
     };
     for (const auto& c : cases) {
@@ -234,7 +255,8 @@ TEST(CommandLineInput, AnEndlessLineEndsTheInput) {
     const std::string input = "width\n0.1\n" + std::string(3 << 20, '7');
     const CliOutcome outcome = runCli({"korvat", "am", "--input", "-", "--format", "csv"}, input);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "korvat: standard input:3: a line longer than a megabyte; the rest of the input is not read\n");
+    EXPECT_EQ(outcome.err,
+              "korvat: standard input:3: a line longer than a megabyte; the rest of the input is not read\n");
     EXPECT_EQ(column(outcome, "width_in"), (std::vector<std::string>{"0.1"}));
 }
 
@@ -250,8 +272,9 @@ TEST(CommandLineInput, AFileByItsName) {
     }
     const CliOutcome outcome = runCli({"korvat", "ds", "--input", file});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "korvat: " + file + ":3:8: height '8mul': unknown unit 'mul' (units: in, mil, "
-                           "thou, mm, um, \xc2\xb5m, cm)\n");
+    EXPECT_EQ(outcome.err, "korvat: " + file +
+                               ":3:8: height '8mul': unknown unit 'mul' (units: in, mil, "
+                               "thou, mm, um, \xc2\xb5m, cm)\n");
     // One good line: a block, not a table.
     EXPECT_TRUE(outcome.out.starts_with("Design Stripline\nz0           = 50 ohm\n")) << outcome.out;
 
@@ -283,10 +306,13 @@ TEST(CommandLineInput, AHeaderThatIsNotTheCalculatorsIsRefused) {
         std::string input;
         std::string message;
     } cases[] = {
-        {{"dm"}, "z0,widht\n50,8mil\n",
+        {{"dm"},
+         "z0,widht\n50,8mil\n",
          "standard input:1:4: 'widht' is not an option of this calculator (z0, er, height, thickness, freq)"},
         {{"am"}, "width,er,width\n", "standard input:1:10: 'width' named twice"},
-        {{"am"}, "", "standard input: no header line (it names the options, such as width, er, height, thickness, freq)"},
+        {{"am"},
+         "",
+         "standard input: no header line (it names the options, such as width, er, height, thickness, freq)"},
         {{"am", "--width", "8mil"}, "width\n0.1\n", "--width is also a column of the input"},
     };
     for (const auto& c : cases) {
@@ -317,8 +343,11 @@ TEST(CommandLineFormats, UnknownFiguresAreEmptyOrNullNeverNumbers) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"width_in\":{\"value\":null,\"shown\":\"?\"}"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"delay_ps_per_in\":null,"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"warning\":{\"code\":103,\"name\":\"z0-too-high\",\"text\":\"Specified Z0 is Too High\"}"),
-              std::string::npos) << json.out;
+    EXPECT_NE(
+        json.out.find(
+            "\"warning\":{\"code\":103,\"name\":\"z0-too-high\",\"text\":\"Specified Z0 is Too High\"}"),
+        std::string::npos)
+        << json.out;
 }
 
 // One identity (code, name) per cause, the same in every subcommand and format; a model that
@@ -371,11 +400,14 @@ TEST(CommandLineWarnings, OneIdentityPerCause) {
             EXPECT_EQ(row[i].empty(), !c.figuresKnown) << header[i];
         (void)results;
         const CliOutcome json = with({"--format", "json"});
-        EXPECT_NE(json.out.find("\"warning\":{\"code\":" + std::to_string(c.code) + ",\"name\":\"" + c.name + "\""),
-                  std::string::npos) << json.out;
+        EXPECT_NE(
+            json.out.find("\"warning\":{\"code\":" + std::to_string(c.code) + ",\"name\":\"" + c.name + "\""),
+            std::string::npos)
+            << json.out;
         const CliOutcome text = with({});
-        const std::string line = c.name.empty() ? "warning      = none\n"
-                                                : "warning      = " + c.name + " (" + std::to_string(c.code) + "): ";
+        const std::string line = c.name.empty()
+                                     ? "warning      = none\n"
+                                     : "warning      = " + c.name + " (" + std::to_string(c.code) + "): ";
         EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
     }
 }
@@ -384,25 +416,26 @@ TEST(CommandLineWarnings, OneIdentityPerCause) {
 TEST(CommandLineFormats, CsvAndJsonHoldEveryDigitOfTheExactValues) {
     const MicrostripAnalysis expected =
         microstripAnalysis({.f = 2400, .h = 0.0123456789, .t = 0.00137, .W = 0.0234567891, .er = 4.35}, {});
-    const CliOutcome csv = runCli({"korvat", "am", "--width", "0.0234567891", "--er", "4.35", "--height",
-                                   "0.0123456789", "--thickness", "0.00137", "--freq", "2.4GHz", "--format", "csv"});
+    const CliOutcome csv =
+        runCli({"korvat", "am", "--width", "0.0234567891", "--er", "4.35", "--height", "0.0123456789",
+                "--thickness", "0.00137", "--freq", "2.4GHz", "--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(column(csv, "width_in"), std::vector<std::string>{"0.0234567891"});
     EXPECT_EQ(column(csv, "height_in"), std::vector<std::string>{"0.0123456789"});
     EXPECT_EQ(readDouble(column(csv, "z0_ohm").at(0)), expected.outputs.z0);
     EXPECT_EQ(readDouble(column(csv, "effective_er").at(0)), expected.outputs.effectiveEr);
     EXPECT_EQ(readDouble(column(csv, "wavelength_in").at(0)), expected.outputs.wavelength);
-    const CliOutcome json = runCli({"korvat", "am", "--width", "0.0234567891", "--er", "4.35", "--height",
-                                    "0.0123456789", "--thickness", "0.00137", "--freq", "2.4GHz", "--format", "json"});
-    EXPECT_NE(json.out.find("\"z0_ohm\":{\"value\":" + column(csv, "z0_ohm").at(0) + ","), std::string::npos) << json.out;
+    const CliOutcome json =
+        runCli({"korvat", "am", "--width", "0.0234567891", "--er", "4.35", "--height", "0.0123456789",
+                "--thickness", "0.00137", "--freq", "2.4GHz", "--format", "json"});
+    EXPECT_NE(json.out.find("\"z0_ohm\":{\"value\":" + column(csv, "z0_ohm").at(0) + ","), std::string::npos)
+        << json.out;
 }
 
 // Analyze Stripline's figures per length from its Z0 and Er itself (a uniform dielectric), with
 // the speed of light 299 792 458 m/s.
 TEST(CommandLineFormats, StriplineDelayInductanceAndCapacitance) {
-    const struct {
-        double width, er;
-    } cases[] = {{0.1, 4.8}, {0.02, 2.2}, {0.005, 10.2}};
+    const struct { double width, er; } cases[] = {{0.1, 4.8}, {0.02, 2.2}, {0.005, 10.2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         const StriplineAnalysis line =
@@ -413,7 +446,8 @@ TEST(CommandLineFormats, StriplineDelayInductanceAndCapacitance) {
         const double secondsPerMetre = std::sqrt(c.er) / 299792458.0;
         const double metresPerInch = 0.0254;
         EXPECT_DOUBLE_EQ(readDouble(column(csv, "z0_ohm").at(0)), line.outputs.z0);
-        EXPECT_DOUBLE_EQ(readDouble(column(csv, "delay_ps_per_in").at(0)), secondsPerMetre * metresPerInch * 1e12);
+        EXPECT_DOUBLE_EQ(readDouble(column(csv, "delay_ps_per_in").at(0)),
+                         secondsPerMetre * metresPerInch * 1e12);
         EXPECT_DOUBLE_EQ(readDouble(column(csv, "inductance_nh_per_in").at(0)),
                          line.outputs.z0 * secondsPerMetre * metresPerInch * 1e9);
         EXPECT_DOUBLE_EQ(readDouble(column(csv, "capacitance_pf_per_in").at(0)),
@@ -437,20 +471,21 @@ TEST(CommandLineFormats, TextIsALinePerFigure) {
     EXPECT_EQ(lines[5], "freq         = 1 MHz");
     EXPECT_TRUE(lines[6].starts_with("z0           = 46.6112 ohm")) << lines[6];
     EXPECT_EQ(lines[12], "warning      = none");
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find_first_of("D"), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("D"), std::string::npos) << line;
 
     const CliOutcome typed = runCli({"korvat", "am", "--as-typed", "--width", "0.123456789"});
-    EXPECT_NE(typed.out.find("                         Line width = 0.1235\n"), std::string::npos) << typed.out;
+    EXPECT_NE(typed.out.find("                         Line width = 0.1235\n"), std::string::npos)
+        << typed.out;
     EXPECT_NE(typed.out.find("\ndelay        = "), std::string::npos) << typed.out;
 }
 
 // Several cases: a header row and rows aligned with it, however long the values, the warning last.
 TEST(CommandLineFormats, TableColumnsStayAligned) {
     for (const std::vector<std::string>& extra :
-         {std::vector<std::string>{}, std::vector<std::string>{"--as-typed"}, std::vector<std::string>{"--precise"},
-          std::vector<std::string>{"--units", "um"}}) {
-        std::vector<std::string> arguments = {"korvat", "am", "--width", "0.00011,0.1,123456.789,1e16,0.12345678912345"};
+         {std::vector<std::string>{}, std::vector<std::string>{"--as-typed"},
+          std::vector<std::string>{"--precise"}, std::vector<std::string>{"--units", "um"}}) {
+        std::vector<std::string> arguments = {"korvat", "am", "--width",
+                                              "0.00011,0.1,123456.789,1e16,0.12345678912345"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const CliOutcome table = runCli(arguments);
         ASSERT_EQ(table.status, 0) << table.err;

@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "support/screen_text.h"
 #include "support/param_name.h"
+#include "support/screen_text.h"
 
 namespace korvat {
 
 namespace {
-
 
 TEST(Console, ClearCoversRowsOneToTwentyFourAndHomesTheCursor) {
     Console c;
@@ -74,13 +73,13 @@ TEST_P(ConsoleFit, TextThatDoesNotFitMovesToTheNextRowFirst) {
     EXPECT_EQ(c.readChar(k.row, k.startCol), static_cast<std::uint8_t>(k.text[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConsoleFit,
-    ::testing::Values(FitCase{75, "123456", 5, 75},          // exactly fits up to column 80
-                      FitCase{76, "123456", 6, 1},           // one too long: next row
-                      FitCase{1, std::string(85, 'x'), 5, 1}  // from column 1 it wraps in place
-                      ),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleFit,
+                         ::testing::Values(FitCase{75, "123456", 5, 75},  // exactly fits up to column 80
+                                           FitCase{76, "123456", 6, 1},   // one too long: next row
+                                           FitCase{1, std::string(85, 'x'), 5, 1}
+                                           // from column 1 it wraps in place
+                                           ),
+                         PrintedName());
 
 TEST(Console, WritingColumnEightyThenALineEndGoesDownOneRow) {
     Console c;

@@ -17,7 +17,8 @@ std::optional<double> rootLaw(double W) { return 100 / std::sqrt(W); }
 
 TEST(CoupledDesign, FindsTheExactRootOfAKnownLaw) {
     for (const double target : {30.0, 85.0, 100.0, 1000.0, 2800.0}) {
-        const CoupledDesign d = designCoupled(rootLaw, {.target = target, .dimension = CoupledDimension::width, .h = 1});
+        const CoupledDesign d =
+            designCoupled(rootLaw, {.target = target, .dimension = CoupledDimension::width, .h = 1});
         ASSERT_TRUE(d) << target;
         EXPECT_NEAR(d.zdiff / target, 1, designTolerance) << target;
         EXPECT_NEAR(d.value, std::pow(100 / target, 2), 2 * designTolerance * d.value) << target;
@@ -27,13 +28,15 @@ TEST(CoupledDesign, FindsTheExactRootOfAKnownLaw) {
         EXPECT_NEAR(d.within5.high, std::pow(100 / (0.95 * target), 2), 3e-4 * d.within5.high);
         EXPECT_NEAR(d.within10.low, std::pow(100 / (1.10 * target), 2), 3e-4 * d.within10.low);
         EXPECT_NEAR(d.within10.high, std::pow(100 / (0.90 * target), 2), 3e-4 * d.within10.high);
-        EXPECT_FALSE(d.within5.lowClipped || d.within5.highClipped || d.within10.lowClipped || d.within10.highClipped);
+        EXPECT_FALSE(d.within5.lowClipped || d.within5.highClipped || d.within10.lowClipped ||
+                     d.within10.highClipped);
     }
 }
 
 TEST(CoupledDesign, WindowsAreClippedToTheSearchRange) {
     // Zdiff at W = 100h is 10 Ω: a 10.2 Ω design has its −5 % end beyond 100h.
-    const CoupledDesign d = designCoupled(rootLaw, {.target = 10.2, .dimension = CoupledDimension::width, .h = 1});
+    const CoupledDesign d =
+        designCoupled(rootLaw, {.target = 10.2, .dimension = CoupledDimension::width, .h = 1});
     ASSERT_TRUE(d);
     EXPECT_TRUE(d.within5.highClipped);
     EXPECT_EQ(d.within5.high, 100);
@@ -56,7 +59,8 @@ TEST(CoupledDesign, RefusesTargetsOutOfReachNamingTheDimension) {
         {-1, CoupledDimension::gap, CoupledDesignFailure::badRequest},
     };
     for (const Unreachable& c : cases) {
-        const CoupledDesign d = designCoupled(rootLaw, {.target = c.target, .dimension = c.dimension, .h = 1});
+        const CoupledDesign d =
+            designCoupled(rootLaw, {.target = c.target, .dimension = c.dimension, .h = 1});
         EXPECT_FALSE(d);
         EXPECT_EQ(d.failure, c.failure) << c.target;
         EXPECT_EQ(d.dimension, c.dimension);
@@ -70,7 +74,8 @@ TEST(CoupledDesign, AnAnalysisThatRefusesStopsTheDesign) {
         if (W > 0.5) return std::nullopt;
         return 100 / std::sqrt(W);
     };
-    const CoupledDesign d = designCoupled(refusing, {.target = 90, .dimension = CoupledDimension::width, .h = 1});
+    const CoupledDesign d =
+        designCoupled(refusing, {.target = 90, .dimension = CoupledDimension::width, .h = 1});
     EXPECT_EQ(d.failure, CoupledDesignFailure::analysisRefused);
 }
 
@@ -95,7 +100,8 @@ std::optional<double> zdiffOf(const ModelCase& c, double value) {
 
 TEST(CoupledDesign, ModelsRoundTrip) {
     const ModelCase cases[] = {
-        {"microstrip 90 Ω, gap 0.2 mm", false, CoupledDimension::width, 0.2 / 25.4, 90, 1000, 0.2 / 25.4, 0.0014, 4.4},
+        {"microstrip 90 Ω, gap 0.2 mm", false, CoupledDimension::width, 0.2 / 25.4, 90, 1000, 0.2 / 25.4,
+         0.0014, 4.4},
         {"microstrip 100 Ω, width 5 mil", false, CoupledDimension::gap, 0.005, 100, 1000, 0.005, 0.0007, 4.0},
         {"microstrip 85 Ω, gap 4 mil", false, CoupledDimension::width, 0.004, 85, 5000, 0.004, 0.0007, 3.5},
         {"stripline 100 Ω, gap 5 mil", true, CoupledDimension::width, 0.005, 100, 0, 0.006, 0.0007, 4.0},
@@ -103,8 +109,8 @@ TEST(CoupledDesign, ModelsRoundTrip) {
         {"stripline 85 Ω, zero thickness", true, CoupledDimension::width, 0.006, 85, 0, 0.01, 0, 4.4},
     };
     for (const ModelCase& c : cases) {
-        const CoupledDesign d =
-            designCoupled([&](double v) { return zdiffOf(c, v); }, {.target = c.target, .dimension = c.dimension, .h = c.h});
+        const CoupledDesign d = designCoupled([&](double v) { return zdiffOf(c, v); },
+                                              {.target = c.target, .dimension = c.dimension, .h = c.h});
         ASSERT_TRUE(d) << c.what;
         const std::optional<double> z = zdiffOf(c, d.value);
         ASSERT_TRUE(z);

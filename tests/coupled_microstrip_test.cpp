@@ -15,13 +15,20 @@ struct Geometry {
 
 // Within the formulas' stated range (W/h, S/h 0.1–10, f·h up to 15 GHz·mm), thin to thick copper.
 const Geometry pairs[] = {
-    {0, 1, 0, 1, 1, 4.4},                  {0, 1, 0, 0.1, 0.1, 2.2},         {0, 1, 0, 10, 10, 10.2},
-    {0, 0.008, 0.0014, 0.005, 0.005, 4.4}, {1000, 0.008, 0.0014, 0.006, 0.008, 4.4},
-    {10000, 0.0079, 0.0007, 0.0079, 0.004, 3.5}, {5000, 0.025, 0.0007, 0.02, 0.01, 9.8},
-    {0, 1, 0.1, 2, 0.5, 4.4},              {20000, 0.004, 0.0007, 0.004, 0.004, 3.0},
+    {0, 1, 0, 1, 1, 4.4},
+    {0, 1, 0, 0.1, 0.1, 2.2},
+    {0, 1, 0, 10, 10, 10.2},
+    {0, 0.008, 0.0014, 0.005, 0.005, 4.4},
+    {1000, 0.008, 0.0014, 0.006, 0.008, 4.4},
+    {10000, 0.0079, 0.0007, 0.0079, 0.004, 3.5},
+    {5000, 0.025, 0.0007, 0.02, 0.01, 9.8},
+    {0, 1, 0.1, 2, 0.5, 4.4},
+    {20000, 0.004, 0.0007, 0.004, 0.004, 3.0},
 };
 
-CoupledAnalysis analyse(const Geometry& g) { return coupledMicrostripAnalysis({g.f, g.h, g.t, g.W, g.S, g.er}); }
+CoupledAnalysis analyse(const Geometry& g) {
+    return coupledMicrostripAnalysis({g.f, g.h, g.t, g.W, g.S, g.er});
+}
 
 TEST(CoupledMicrostrip, ModesLieEitherSideOfTheSingleStrip) {
     for (const Geometry& g : pairs) {
@@ -118,7 +125,8 @@ TEST(CoupledMicrostrip, StaticAtZeroFrequencyAndDispersionRaisesEffectiveConstan
 TEST(CoupledMicrostrip, SingleStripLimits) {
     using coupled_microstrip_detail::airImpedance;
     // Narrow: Z01 → (η0/2π)·ln(8/u) (a thin wire of radius W/4 over its image).
-    EXPECT_NEAR(airImpedance(1e-4), 376.730313668 / (2 * std::numbers::pi) * std::log(8 / 1e-4), 1e-6 * airImpedance(1e-4));
+    EXPECT_NEAR(airImpedance(1e-4), 376.730313668 / (2 * std::numbers::pi) * std::log(8 / 1e-4),
+                1e-6 * airImpedance(1e-4));
     // Wide: Z01 → η0/u, a parallel-plate line (to the fringing's 1/u order).
     EXPECT_NEAR(airImpedance(1e4) * 1e4 / 376.730313668, 1, 2e-3);
     EXPECT_EQ(coupled_microstrip_detail::staticEffectiveEr(1, 1), 1);
@@ -129,7 +137,8 @@ TEST(CoupledMicrostrip, KirschningJansenDispersionOfAStaticValue) {
     EXPECT_EQ(kirschningJansenDispersion({.erStatic = 1, .er = 1, .W = 0.01, .h = 0.008, .f = 20000}), 1);
     double previous = 3.3;
     for (const double f : {1000.0, 5000.0, 20000.0, 100000.0}) {
-        const double e = kirschningJansenDispersion({.erStatic = 3.3, .er = 4.4, .W = 0.01, .h = 0.008, .f = f});
+        const double e =
+            kirschningJansenDispersion({.erStatic = 3.3, .er = 4.4, .W = 0.01, .h = 0.008, .f = f});
         EXPECT_GT(e, previous);
         EXPECT_LT(e, 4.4);
         previous = e;
@@ -143,7 +152,8 @@ TEST(CoupledMicrostrip, KirschningJansenDispersionOfAStaticValue) {
 // meets: rising with f toward Er, never past it, and reaching it at very high fn = f·h.
 double dispersedAtFn(double erStatic, double er, double u, double fn) {
     const double h = 0.04;  // inches, 1.016 mm
-    return kirschningJansenDispersion({.erStatic = erStatic, .er = er, .W = u * h, .h = h, .f = fn / (h * 25.4) * 1000});
+    return kirschningJansenDispersion(
+        {.erStatic = erStatic, .er = er, .W = u * h, .h = h, .f = fn / (h * 25.4) * 1000});
 }
 
 TEST(CoupledMicrostrip, KirschningJansenDispersionRisesMonotonicallyTowardEr) {
@@ -186,11 +196,16 @@ struct Refusal {
 
 TEST(CoupledMicrostrip, RefusesWhatItCannotEvaluate) {
     const Refusal cases[] = {
-        {{0, 0, 0, 1, 1, 4}, CoupledRefusal::badGeometry},      {{0, 1, 0, 0, 1, 4}, CoupledRefusal::badGeometry},
-        {{0, 1, 0, 1, -1, 4}, CoupledRefusal::badGeometry},     {{0, 1, -1e-3, 1, 1, 4}, CoupledRefusal::badGeometry},
-        {{0, 1, 0, NAN, 1, 4}, CoupledRefusal::badGeometry},    {{0, INFINITY, 0, 1, 1, 4}, CoupledRefusal::badGeometry},
-        {{0, 1, 0, 1, 1, 0.99}, CoupledRefusal::badDielectric}, {{0, 1, 0, 1, 1, INFINITY}, CoupledRefusal::badDielectric},
-        {{-1, 1, 0, 1, 1, 4}, CoupledRefusal::badFrequency},    {{NAN, 1, 0, 1, 1, 4}, CoupledRefusal::badFrequency},
+        {{0, 0, 0, 1, 1, 4}, CoupledRefusal::badGeometry},
+        {{0, 1, 0, 0, 1, 4}, CoupledRefusal::badGeometry},
+        {{0, 1, 0, 1, -1, 4}, CoupledRefusal::badGeometry},
+        {{0, 1, -1e-3, 1, 1, 4}, CoupledRefusal::badGeometry},
+        {{0, 1, 0, NAN, 1, 4}, CoupledRefusal::badGeometry},
+        {{0, INFINITY, 0, 1, 1, 4}, CoupledRefusal::badGeometry},
+        {{0, 1, 0, 1, 1, 0.99}, CoupledRefusal::badDielectric},
+        {{0, 1, 0, 1, 1, INFINITY}, CoupledRefusal::badDielectric},
+        {{-1, 1, 0, 1, 1, 4}, CoupledRefusal::badFrequency},
+        {{NAN, 1, 0, 1, 1, 4}, CoupledRefusal::badFrequency},
     };
     for (const Refusal& c : cases) {
         const CoupledAnalysis a = analyse(c.g);

@@ -24,12 +24,13 @@ struct ExactCase {
 };
 
 TEST(CoupledStripline, ZeroThicknessIsCohnsExactSolution) {
-    const ExactCase cases[] = {{0.1, 0.05, 1},  {0.1, 1, 1},     {0.5, 0.2, 1},  {0.5, 0.05, 4.4},
-                               {1, 0.1, 2.2},   {1, 1, 1},       {2, 0.2, 10.2}, {0.3, 0.5, 3.5},
+    const ExactCase cases[] = {{0.1, 0.05, 1},  {0.1, 1, 1},   {0.5, 0.2, 1},  {0.5, 0.05, 4.4},
+                               {1, 0.1, 2.2},   {1, 1, 1},     {2, 0.2, 10.2}, {0.3, 0.5, 3.5},
                                {0.05, 0.02, 1}, {1.5, 0.01, 4}};
     for (const ExactCase& c : cases) {
         const double b = 1;
-        const CoupledAnalysis a = coupledStriplineAnalysis({.h = b / 2, .t = 0, .W = c.wb * b, .S = c.sb * b, .er = c.er});
+        const CoupledAnalysis a =
+            coupledStriplineAnalysis({.h = b / 2, .t = 0, .W = c.wb * b, .S = c.sb * b, .er = c.er});
         ASSERT_TRUE(a) << c.wb << " " << c.sb;
         const double pi = std::numbers::pi;
         const double ta = std::tanh(pi * c.wb / 2), tc = std::tanh(pi * (c.wb + c.sb) / 2);
@@ -47,7 +48,8 @@ TEST(CoupledStripline, ZeroThicknessIsCohnsExactSolution) {
 TEST(CoupledStripline, WideSingleStripAgreesWithTheParallelPlateForm) {
     const CoupledAnalysis a = coupledStriplineAnalysis({.h = 0.5, .t = 0, .W = 1, .S = 1, .er = 1});
     ASSERT_TRUE(a);
-    EXPECT_NEAR(a.result.zSingle, eta0 / 4 / (1 + 2 * std::numbers::ln2 / std::numbers::pi), 1e-3 * a.result.zSingle);
+    EXPECT_NEAR(a.result.zSingle, eta0 / 4 / (1 + 2 * std::numbers::ln2 / std::numbers::pi),
+                1e-3 * a.result.zSingle);
 }
 
 struct Geometry {
@@ -55,9 +57,14 @@ struct Geometry {
 };
 
 const Geometry pairs[] = {
-    {0.5, 0, 0.5, 0.5, 1},          {0.0055, 0.0007, 0.005, 0.005, 4.0}, {0.01, 0.0014, 0.004, 0.008, 3.5},
-    {1, 0.05, 0.3, 0.5, 2.2},       {1, 0.1, 2, 1, 10.2},                 {0.005, 0.00035, 0.003, 0.003, 4.4},
-    {1, 0.02, 0.05, 0.2, 1},        {1, 0.2, 1, 2, 4.4},
+    {0.5, 0, 0.5, 0.5, 1},
+    {0.0055, 0.0007, 0.005, 0.005, 4.0},
+    {0.01, 0.0014, 0.004, 0.008, 3.5},
+    {1, 0.05, 0.3, 0.5, 2.2},
+    {1, 0.1, 2, 1, 10.2},
+    {0.005, 0.00035, 0.003, 0.003, 4.4},
+    {1, 0.02, 0.05, 0.2, 1},
+    {1, 0.2, 1, 2, 4.4},
 };
 
 TEST(CoupledStripline, ModesLieEitherSideOfTheSingleStrip) {
@@ -102,9 +109,12 @@ TEST(CoupledStripline, ThicknessTendsToTheExactZeroThicknessValues) {
 }
 
 TEST(CoupledStripline, FringingCapacitanceOfAZeroThicknessEdge) {
-    EXPECT_DOUBLE_EQ(coupled_stripline_detail::fringingCapacitance(0), 2 * std::numbers::ln2 / std::numbers::pi);
-    EXPECT_NEAR(coupled_stripline_detail::fringingCapacitance(1e-12), 2 * std::numbers::ln2 / std::numbers::pi, 1e-9);
-    EXPECT_GT(coupled_stripline_detail::fringingCapacitance(0.1), coupled_stripline_detail::fringingCapacitance(0.05));
+    EXPECT_DOUBLE_EQ(coupled_stripline_detail::fringingCapacitance(0),
+                     2 * std::numbers::ln2 / std::numbers::pi);
+    EXPECT_NEAR(coupled_stripline_detail::fringingCapacitance(1e-12),
+                2 * std::numbers::ln2 / std::numbers::pi, 1e-9);
+    EXPECT_GT(coupled_stripline_detail::fringingCapacitance(0.1),
+              coupled_stripline_detail::fringingCapacitance(0.05));
 }
 
 TEST(CoupledStripline, StatedRangeIsThinStripsAndGapsOfFiveThicknesses) {
@@ -121,10 +131,14 @@ struct Refusal {
 
 TEST(CoupledStripline, RefusesWhatItCannotEvaluate) {
     const Refusal cases[] = {
-        {{0, 0, 1, 1, 4}, CoupledRefusal::badGeometry},          {{1, 0, 0, 1, 4}, CoupledRefusal::badGeometry},
-        {{1, 0, 1, 0, 4}, CoupledRefusal::badGeometry},          {{1, -0.1, 1, 1, 4}, CoupledRefusal::badGeometry},
-        {{1, 0, NAN, 1, 4}, CoupledRefusal::badGeometry},        {{1, 0, 1, INFINITY, 4}, CoupledRefusal::badGeometry},
-        {{1, 0, 1, 1, 0.5}, CoupledRefusal::badDielectric},      {{1, 0, 1, 1, NAN}, CoupledRefusal::badDielectric},
+        {{0, 0, 1, 1, 4}, CoupledRefusal::badGeometry},
+        {{1, 0, 0, 1, 4}, CoupledRefusal::badGeometry},
+        {{1, 0, 1, 0, 4}, CoupledRefusal::badGeometry},
+        {{1, -0.1, 1, 1, 4}, CoupledRefusal::badGeometry},
+        {{1, 0, NAN, 1, 4}, CoupledRefusal::badGeometry},
+        {{1, 0, 1, INFINITY, 4}, CoupledRefusal::badGeometry},
+        {{1, 0, 1, 1, 0.5}, CoupledRefusal::badDielectric},
+        {{1, 0, 1, 1, NAN}, CoupledRefusal::badDielectric},
         {{1, 0, 1e6, 1, 4}, CoupledRefusal::notFinite},
     };
     for (const Refusal& c : cases) {

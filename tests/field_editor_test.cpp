@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/key_script.h"
-#include "support/scripted_keyboard.h"
 #include "support/param_name.h"
+#include "support/scripted_keyboard.h"
 
 namespace korvat {
 
@@ -28,8 +28,8 @@ struct EditResult {
 
 // The caller's loop, as a calculator runs it: draw, hand over each key and draw what it changed,
 // leave. `text` and `mode` follow the editor key by key, so a run whose keys run out shows them.
-EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, int row, int first,
-                      int last, int startOffset, EditMode& mode) {
+EditResult editInLoop(Console& console, Keyboard& keyboard, std::string& text, int row, int first, int last,
+                      int startOffset, EditMode& mode) {
     FieldEditor editor(row, first, last, text, startOffset, mode);
     editor.draw(console);
     text = editor.text();
@@ -168,23 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "50.1    "},
         EditCase{"Ins alone does not touch", "0.1", "{Ins}2", "2", 11, EditMode::overwrite, "2       "},
         EditCase{"Ins twice is insert again", "0.1", "{Ins}{Ins}", "0.1", 10, EditMode::insert, "0.1     "},
-        EditCase{"overwrite in the middle", "1234", "{End}{Left}{Left}{Ins}9", "1294", 13, EditMode::overwrite,
-                 "1294    "},
+        EditCase{"overwrite in the middle", "1234", "{End}{Left}{Left}{Ins}9", "1294", 13,
+                 EditMode::overwrite, "1294    "},
         EditCase{"overwrite at the end appends", "12", "{Ins}{End}3", "123", 13, EditMode::overwrite,
                  "123     "},
         EditCase{"insert on a full field pushes the last out", "12345678", "{Home}{Right}{Right}x",
                  "12x34567", 13, EditMode::insert, "12x34567"},
         EditCase{"insert on the last column replaces it", "12345678", "{End}xy", "1234567y", 17,
                  EditMode::insert, "1234567y"},
-        EditCase{"overwrite on the last column replaces it", "12345678", "{Ins}{End}xy",
-                 "1234567y", 17, EditMode::overwrite, "1234567y"},
+        EditCase{"overwrite on the last column replaces it", "12345678", "{Ins}{End}xy", "1234567y", 17,
+                 EditMode::overwrite, "1234567y"},
         EditCase{"typing past the width", "", "123456789", "12345679", 17, EditMode::insert, "12345679"},
-        EditCase{"End on a full field stops on the last column", "12345678", "{End}", "12345678",
-                 17, EditMode::insert, "12345678"},
+        EditCase{"End on a full field stops on the last column", "12345678", "{End}", "12345678", 17,
+                 EditMode::insert, "12345678"},
         EditCase{"Right stops one past the text", "0.1", "{End}{Right}{Right}", "0.1", 13, EditMode::insert,
                  "0.1     "},
-        EditCase{"Right stops on the last column", "12345678", "{Right}{Right}{Right}{Right}"
-                 "{Right}{Right}{Right}{Right}{Right}", "12345678", 17, EditMode::insert, "12345678"},
+        EditCase{"Right stops on the last column", "12345678",
+                 "{Right}{Right}{Right}{Right}"
+                 "{Right}{Right}{Right}{Right}{Right}",
+                 "12345678", 17, EditMode::insert, "12345678"},
         EditCase{"Left stops on the first column", "0.1", "{Right}{Left}{Left}{Left}", "0.1", 10,
                  EditMode::insert, "0.1     "},
         EditCase{"Home", "0.1", "{End}{Home}", "0.1", 10, EditMode::insert, "0.1     "},
@@ -198,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Backspace in the middle", "12345", "{Home}{Right}{Right}{BS}", "1345", 11, EditMode::insert,
                  "1345    "},
         EditCase{"Del and Backspace on empty text", "", "{Del}{BS}", "", 10, EditMode::insert, "        "},
-        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{X:0}{^A}{^Z}{^J}",
-                 "0.1", 10, EditMode::insert, "0.1     "},
+        EditCase{"keys that mean nothing", "0.1", "{F1}{PgUp}{PgDn}{Tab}{F2}{F12}{X:0}{^A}{^Z}{^J}", "0.1",
+                 10, EditMode::insert, "0.1     "},
         EditCase{"keys that mean nothing do not touch", "0.1", "{F1}{Tab}{PgDn}7", "7", 11, EditMode::insert,
                  "7       "},
         EditCase{"code page bytes are typed", "0.1", "\xF7\x80\xFF\x7F", "\xF7\x80\xFF\x7F", 14,
@@ -277,10 +279,8 @@ TEST_P(LeavingKeys, KeepTheTextAndParkAndHideTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LeavingKeys,
                          testing::Values(LeaveCase{"{Enter}", Outcome::enter},
-                                         LeaveCase{"{Esc}", Outcome::esc},
-                                         LeaveCase{"{Up}", Outcome::up},
-                                         LeaveCase{"{Down}", Outcome::down},
-                                         LeaveCase{"{F9}", Outcome::f9},
+                                         LeaveCase{"{Esc}", Outcome::esc}, LeaveCase{"{Up}", Outcome::up},
+                                         LeaveCase{"{Down}", Outcome::down}, LeaveCase{"{F9}", Outcome::f9},
                                          LeaveCase{"{F10}", Outcome::f10}),
                          PrintedName());
 
@@ -413,14 +413,13 @@ TEST_P(RedrawExtent, WritesOnlyWhatTheKeyChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RedrawExtent,
-    testing::Values(RedrawCase{"0.1", "5", "5  ~~~~~"},               // old text's width blanked
-                    RedrawCase{"0.1", "{End}2", "0.12~~~~"},          // the text only
+    testing::Values(RedrawCase{"0.1", "5", "5  ~~~~~"},                     // old text's width blanked
+                    RedrawCase{"0.1", "{End}2", "0.12~~~~"},                // the text only
                     RedrawCase{"12345", "{Home}{Right}{Del}", "1345 ~~~"},  // new length + 1
-                    RedrawCase{"12345", "{End}{BS}", "1234 ~~~"},     // old length
-                    RedrawCase{"12345", "{BS}", "~~~~~~~~"},          // first column: nothing
+                    RedrawCase{"12345", "{End}{BS}", "1234 ~~~"},           // old length
+                    RedrawCase{"12345", "{BS}", "~~~~~~~~"},                // first column: nothing
                     RedrawCase{"0.1", "{End}{Left}{Home}{Right}", "~~~~~~~~"},
-                    RedrawCase{"0.1", "{Ins}", "~~~~~~~~"},
-                    RedrawCase{"0.1", "{F1}", "~~~~~~~~"}),
+                    RedrawCase{"0.1", "{Ins}", "~~~~~~~~"}, RedrawCase{"0.1", "{F1}", "~~~~~~~~"}),
     PrintedName());
 
 TEST(FieldEditor, EntryBlanksTheWholeField) {
@@ -487,9 +486,8 @@ TEST_P(AnyKeySequence, KeepsTheTextInTheFieldAndWritesNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnyKeySequence,
-                         testing::Values(FieldPlace{6, 40, 49}, FieldPlace{6, 40, 40},
-                                         FieldPlace{24, 75, 80}, FieldPlace{25, 1, 80},
-                                         FieldPlace{6, 40, 39}),  // no columns at all
+                         testing::Values(FieldPlace{6, 40, 49}, FieldPlace{6, 40, 40}, FieldPlace{24, 75, 80},
+                                         FieldPlace{25, 1, 80}, FieldPlace{6, 40, 39}),  // no columns at all
                          PrintedName());
 
 }  // namespace

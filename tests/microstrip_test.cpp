@@ -40,11 +40,9 @@ struct Synthesis {
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
-    const MicrostripSynthesis r =
-        microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
-                            {-99, -99, -99, MicrostripVerdict::doubtful});
-    return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.verdict, r.fault,
-            r.trace};
+    const MicrostripSynthesis r = microstripSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                                                      {-99, -99, -99, MicrostripVerdict::doubtful});
+    return {r.outputs.W, r.outputs.effectiveEr, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
 // The impedance and the correction with a trap of the caller's, as the analysis and the synthesis
@@ -432,7 +430,7 @@ TEST(MicrostripJudgement, ThinDimensionsAtTheirSinglePrecisionLimits) {
 
 TEST(MicrostripJudgement, WidthCheckAndTheDesignShown) {
     EXPECT_DOUBLE_EQ(microstripWidthCheck(0.0625, 0.1, 0), 2.25);
-    EXPECT_EQ(microstripWidthCheck(0.0625, 0, 7), 7);  // the division fails: the check stays
+    EXPECT_EQ(microstripWidthCheck(0.0625, 0, 7), 7);       // the division fails: the check stays
     EXPECT_EQ(microstripWidthCheck(0.0625, 1e-320, 7), 7);  // an overflow too
     EXPECT_TRUE(microstripDesignShown(MicrostripVerdict::sound, 70));
     EXPECT_FALSE(microstripDesignShown(MicrostripVerdict::sound, std::nextafter(70.0, 71.0)));

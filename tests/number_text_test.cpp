@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -60,9 +60,7 @@ TEST(NumberTextWrite, Examples) {
     });
 }
 
-TEST(NumberTextWrite, ZeroOfEitherSignHasABlankSign) {
-    expectWritten({{0.0, " 0"}, {-0.0, " 0"}});
-}
+TEST(NumberTextWrite, ZeroOfEitherSignHasABlankSign) { expectWritten({{0.0, " 0"}, {-0.0, " 0"}}); }
 
 TEST(NumberTextWrite, ExponentHasItsSignAndAtLeastTwoDigits) {
     expectWritten({
@@ -91,9 +89,9 @@ TEST(NumberTextWrite, FixedWhileFifteenDigitsFitOnEachSideOfThePoint) {
 // reach the 15th. Each value below would come out one lower at its 15th digit by any single rounding.
 TEST(NumberTextWrite, RoundsToSixteenDigitsThenToFifteen) {
     expectWritten({
-        {1.2345678901234549, " 1.23456789012346"},       // 16 digits ...455, then ...46
-        {1234567890123454.5, " 1.23456789012346D+15"},   // exactly half at the 17th digit rounds up
-        {0.007813587632088575, " 7.81358763208858D-03"}, // ...574|50000000000045: just above half
+        {1.2345678901234549, " 1.23456789012346"},        // 16 digits ...455, then ...46
+        {1234567890123454.5, " 1.23456789012346D+15"},    // exactly half at the 17th digit rounds up
+        {0.007813587632088575, " 7.81358763208858D-03"},  // ...574|50000000000045: just above half
     });
 }
 
@@ -217,7 +215,10 @@ TEST(NumberTextRead, ReadsOneHundredTwentyEightCharactersAfterLeadingBlanks) {
         {std::string(200, ' ') + "7", 7.0},
         {"1" + std::string(130, '0'), 1e127},
         {"5" + std::string(127, '0') + "e-127", 5e127},
-        {std::string("12\0" "34", 5), 12.0},
+        {std::string("12\0"
+                     "34",
+                     5),
+         12.0},
     });
 }
 
@@ -418,7 +419,8 @@ const std::vector<double>& sampleValues() {
         std::uniform_int_distribution<long long> mantissa(1, 999999999999999);
         std::uniform_int_distribution<int> exponent(-330, 300);
         while (sample.size() < 200000) {
-            const std::string typed = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random));
+            const std::string typed =
+                std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random));
             double value = 0.0;
             std::from_chars(typed.data(), typed.data() + typed.size(), value);
             if (value != 0.0) sample.push_back(value);
@@ -467,7 +469,8 @@ void roundDigits(std::string& digits, std::size_t count, int& e) {
 // The two roundings done on the whole exact expansion (a double has at most 767 digits).
 std::pair<std::string, int> exactTwoStepDigits(double value) {
     char text[800];
-    const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 766).ptr;
+    const char* end =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 766).ptr;
     const std::string_view written(text, static_cast<std::size_t>(end - text));
     const std::size_t mark = written.find('e');
     std::string digits = std::string(1, text[0]) + std::string(written.substr(2, mark - 2));

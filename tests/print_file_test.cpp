@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <ostream>
-#include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "deadline.h"
@@ -59,9 +59,7 @@ struct PrintFileTest : ::testing::Test {
     PrintFileTest() { fs::create_directories(directory); }
     ~PrintFileTest() override { fs::remove_all(directory); }
 
-    void writeBefore(const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void writeBefore(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
 };
 
 TEST_F(PrintFileTest, AppendsAfterWhatTheFileHeld) {
@@ -208,8 +206,7 @@ std::string blockOf(char tag, int number) {
 // Runs `appends` reports of one program in a child: open, append one block, close, as F10
 // does, with the file size limited to `limit` bytes when it is not 0. Starts when `go` is
 // closed by the parent; exits with 0.
-pid_t startAppending(const fs::path& directory, char tag, int appends, rlim_t limit,
-                     const int (&go)[2]) {
+pid_t startAppending(const fs::path& directory, char tag, int appends, rlim_t limit, const int (&go)[2]) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     ::close(go[1]);
@@ -311,8 +308,7 @@ protected:
         int wait = 0;
         ::waitpid(child, &wait, 0);
         for (char status : got) statuses.push_back(static_cast<PrintFileStatus>(status));
-        if (WIFSIGNALED(wait))
-            return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(wait);
+        if (WIFSIGNALED(wait)) return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(wait);
         if (WEXITSTATUS(wait) != 0)
             return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(wait);
         return ::testing::AssertionSuccess();
@@ -337,16 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
         SizeLimitCase{"CutOffMidway", "kept\r\n", 5, {"a line too long\r\n"}, {failed}, "kept\r\n"},
         // Everything since the open goes, not only the append that failed.
         SizeLimitCase{
-            "EarlierAppendsGoToo", "kept\r\n", 8, {"one\r\n", "two, longer\r\n"}, {ok, failed},
-            "kept\r\n"},
+            "EarlierAppendsGoToo", "kept\r\n", 8, {"one\r\n", "two, longer\r\n"}, {ok, failed}, "kept\r\n"},
         // A short append that would fit after a failed one is not written.
-        SizeLimitCase{
-            "NothingAfterAFailure", "kept\r\n", 8, {"a line too long\r\n", "one\r\n"},
-            {failed, failed}, "kept\r\n"},
+        SizeLimitCase{"NothingAfterAFailure",
+                      "kept\r\n",
+                      8,
+                      {"a line too long\r\n", "one\r\n"},
+                      {failed, failed},
+                      "kept\r\n"},
         SizeLimitCase{"AnEmptyFileStaysEmpty", "", 3, {"one\r\n"}, {failed}, ""},
         SizeLimitCase{
-            "ExactlyEnoughRoom", "kept\r\n", 10, {"one\r\n", "two\r\n"}, {ok, ok},
-            "kept\r\none\r\ntwo\r\n"}),
+            "ExactlyEnoughRoom", "kept\r\n", 10, {"one\r\n", "two\r\n"}, {ok, ok}, "kept\r\none\r\ntwo\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

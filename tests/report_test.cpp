@@ -20,9 +20,9 @@
 #include "deadline.h"
 #include "support/file_bytes.h"
 #include "support/fixed_clock.h"
+#include "support/param_name.h"
 #include "support/screen_text.h"
 #include "support/scripted_keyboard.h"
-#include "support/param_name.h"
 
 namespace korvat {
 
@@ -127,9 +127,9 @@ TEST_F(Report, TwoReportsAppendTwoBlocksAfterWhatTheFileHeld) {
     report(18);
     clock.set(ClockReading{10, 21, 2001, 14, 5, 0, 0});
     report(21);
-    EXPECT_EQ(fileBytes(printPath()),
-              "earlier text\r\n" + heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(18) +
-                  closing + heading + "10-21-2001\r\n14:05:00\r\n\r\n" + imageOf(21) + closing);
+    EXPECT_EQ(fileBytes(printPath()), "earlier text\r\n" + heading + "10-21-2001\r\n14:03:07\r\n\r\n" +
+                                          imageOf(18) + closing + heading + "10-21-2001\r\n14:05:00\r\n\r\n" +
+                                          imageOf(21) + closing);
 }
 
 struct RowCountCase {
@@ -151,19 +151,18 @@ TEST_P(ReportRows, EndWithTheScreensLastRow) {
               heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(GetParam().lastRow) + closing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReportRows,
-    testing::Values(RowCountCase{&analyzeMicrostrip, Warning::none, 19},
-                    RowCountCase{&analyzeStripline, Warning::none, 18},
-                    // the design screens end on their wavelength in centimetres
-                    RowCountCase{&designMicrostrip, Warning::none, 19},
-                    RowCountCase{&designStripline, Warning::none, 18},
-                    // a warning adds its lines
-                    RowCountCase{&analyzeStripline, Warning::thickStrip, 21},
-                    RowCountCase{&designMicrostrip, Warning::inaccurate, 21},
-                    RowCountCase{&analyzeMicrostrip, Warning::inaccurate, 21},
-                    RowCountCase{&designStripline, Warning::impedanceTooHigh, 20}),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Table, ReportRows,
+                         testing::Values(RowCountCase{&analyzeMicrostrip, Warning::none, 19},
+                                         RowCountCase{&analyzeStripline, Warning::none, 18},
+                                         // the design screens end on their wavelength in centimetres
+                                         RowCountCase{&designMicrostrip, Warning::none, 19},
+                                         RowCountCase{&designStripline, Warning::none, 18},
+                                         // a warning adds its lines
+                                         RowCountCase{&analyzeStripline, Warning::thickStrip, 21},
+                                         RowCountCase{&designMicrostrip, Warning::inaccurate, 21},
+                                         RowCountCase{&analyzeMicrostrip, Warning::inaccurate, 21},
+                                         RowCountCase{&designStripline, Warning::impedanceTooHigh, 20}),
+                         PrintedName());
 
 TEST_F(Report, RowsKeepInnerBlanksAndBytesAndDropOnlyTrailingBlanks) {
     console.locate(5, 1);
@@ -176,8 +175,8 @@ TEST_F(Report, RowsKeepInnerBlanksAndBytesAndDropOnlyTrailingBlanks) {
     console.print(std::string(79, ' ') + "|");
     report(18);
     const std::string bytes = fileBytes(printPath());
-    const std::string expectedRows = "\r\n  Z0 =    50.0000  ohms\r\na b\xF7\xB0\r\n" +
-                                     std::string(79, ' ') + "|\r\n    R9\r\n";
+    const std::string expectedRows =
+        "\r\n  Z0 =    50.0000  ohms\r\na b\xF7\xB0\r\n" + std::string(79, ' ') + "|\r\n    R9\r\n";
     EXPECT_NE(bytes.find("Analyze Stripline\r\n" + expectedRows), std::string::npos) << bytes;
 }
 
@@ -198,21 +197,20 @@ TEST_P(ReportStamp, RoundsToTheNearestSecond) {
               heading + GetParam().date + "\r\n" + GetParam().time + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReportStamp,
-    testing::Values(StampCase{{10, 21, 2001, 14, 3, 7, 49}, "10-21-2001", "14:03:07"},
-                    StampCase{{10, 21, 2001, 14, 3, 7, 50}, "10-21-2001", "14:03:08"},
-                    StampCase{{1, 2, 2003, 4, 5, 6, 0}, "01-02-2003", "04:05:06"},
-                    StampCase{{10, 21, 2001, 14, 3, 59, 50}, "10-21-2001", "14:04:00"},
-                    StampCase{{10, 21, 2001, 14, 59, 59, 99}, "10-21-2001", "15:00:00"},
-                    StampCase{{10, 21, 2001, 0, 0, 0, 0}, "10-21-2001", "00:00:00"},
-                    // the carry past midnight reaches the date as well
-                    StampCase{{10, 21, 2001, 23, 59, 59, 50}, "10-22-2001", "00:00:00"},
-                    StampCase{{12, 31, 2001, 23, 59, 59, 50}, "01-01-2002", "00:00:00"},
-                    StampCase{{2, 28, 2000, 23, 59, 59, 50}, "02-29-2000", "00:00:00"},
-                    StampCase{{2, 28, 2001, 23, 59, 59, 50}, "03-01-2001", "00:00:00"},
-                    StampCase{{12, 31, 2001, 23, 59, 59, 49}, "12-31-2001", "23:59:59"}),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Table, ReportStamp,
+                         testing::Values(StampCase{{10, 21, 2001, 14, 3, 7, 49}, "10-21-2001", "14:03:07"},
+                                         StampCase{{10, 21, 2001, 14, 3, 7, 50}, "10-21-2001", "14:03:08"},
+                                         StampCase{{1, 2, 2003, 4, 5, 6, 0}, "01-02-2003", "04:05:06"},
+                                         StampCase{{10, 21, 2001, 14, 3, 59, 50}, "10-21-2001", "14:04:00"},
+                                         StampCase{{10, 21, 2001, 14, 59, 59, 99}, "10-21-2001", "15:00:00"},
+                                         StampCase{{10, 21, 2001, 0, 0, 0, 0}, "10-21-2001", "00:00:00"},
+                                         // the carry past midnight reaches the date as well
+                                         StampCase{{10, 21, 2001, 23, 59, 59, 50}, "10-22-2001", "00:00:00"},
+                                         StampCase{{12, 31, 2001, 23, 59, 59, 50}, "01-01-2002", "00:00:00"},
+                                         StampCase{{2, 28, 2000, 23, 59, 59, 50}, "02-29-2000", "00:00:00"},
+                                         StampCase{{2, 28, 2001, 23, 59, 59, 50}, "03-01-2001", "00:00:00"},
+                                         StampCase{{12, 31, 2001, 23, 59, 59, 49}, "12-31-2001", "23:59:59"}),
+                         PrintedName());
 
 TEST_F(Report, AppendedNoticeOnPageOneThenTheScreenComesBack) {
     const Page before = console.visiblePage();
@@ -251,8 +249,8 @@ TEST_P(NoticeNames, AreUpperCaseAndCentredWithTiesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NoticeNames,
                          testing::Values(NoticeNameCase{"korvat.prn", "KORVAT.PRN", 18},
-                                         NoticeNameCase{"a", "A", 23},       // (80 - 34) / 2
-                                         NoticeNameCase{"ab", "AB", 22},     // 22.5
+                                         NoticeNameCase{"a", "A", 23},        // (80 - 34) / 2
+                                         NoticeNameCase{"ab", "AB", 22},      // 22.5
                                          NoticeNameCase{"abcd", "ABCD", 22},  // 21.5
                                          NoticeNameCase{"Mix-9.Prn", "MIX-9.PRN", 19}));
 
@@ -310,8 +308,8 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
     const std::string earlier = "earlier block\r\n";
     const std::string headingLines = heading + "10-21-2001\r\n14:03:07\r\n\r\n";
     const std::size_t wholeReport = headingLines.size() + imageOf(18).size() + closing.size();
-    for (std::size_t room : {std::size_t{0}, std::size_t{1}, headingLines.size(),
-                             headingLines.size() + 40, wholeReport - 1}) {
+    for (std::size_t room :
+         {std::size_t{0}, std::size_t{1}, headingLines.size(), headingLines.size() + 40, wholeReport - 1}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         writeBytes(printPath(), earlier);
         rlimit saved{};
@@ -326,7 +324,7 @@ TEST_F(Report, ADiskFillingDuringTheReportLeavesTheFileAsItWas) {
 
         EXPECT_EQ(fileBytes(printPath()), earlier);
         expectErrorNoticeShown();
-            EXPECT_FALSE(printFile.isOpen());
+        EXPECT_FALSE(printFile.isOpen());
         EXPECT_EQ(keyboard.remaining(), 0u);
     }
 }
@@ -346,8 +344,7 @@ TEST_F(Report, AFifoThatNobodyReadsGivesTheErrorNoticeAtOnce) {
 TEST_F(Report, TheFileIsClosedWhenTheNoticeWaitIsCutShort) {
     EXPECT_THROW(appendReport(devices, 18), EndOfScript);
     EXPECT_FALSE(printFile.isOpen());
-    EXPECT_EQ(fileBytes(printPath()),
-              heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(18) + closing);
+    EXPECT_EQ(fileBytes(printPath()), heading + "10-21-2001\r\n14:03:07\r\n\r\n" + imageOf(18) + closing);
 }
 
 }  // namespace

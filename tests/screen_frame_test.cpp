@@ -6,8 +6,8 @@
 #include <string>
 
 #include "screens/help_texts.h"
-#include "support/screen_text.h"
 #include "support/param_name.h"
+#include "support/screen_text.h"
 
 namespace korvat {
 
@@ -53,12 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HelpTexts,
     testing::Values(
         HelpCase{help::dielectricConstant, "The Board Dielectric Constant (FR-4 is \xF7 4.8)", 18},
-        HelpCase{help::striplineDielectric, "The Distance Between Each Ground Plane and the Stripline Conductor (inches)", 3},
+        HelpCase{help::striplineDielectric,
+                 "The Distance Between Each Ground Plane and the Stripline Conductor (inches)", 3},
         HelpCase{help::striplineConductor, "The Thickness of the Stripline Conductor (inches)", 16},
         HelpCase{help::frequency, "The Operating Frequency in MHz", 25},
         HelpCase{help::striplineWidth, "The Width of the Stripline Conductor (Inches)", 18},
-        HelpCase{help::microstripDielectric, "The Distance Between the Ground Plane and the Microstrip Conductor (inches)",
-                 3},
+        HelpCase{help::microstripDielectric,
+                 "The Distance Between the Ground Plane and the Microstrip Conductor (inches)", 3},
         HelpCase{help::microstripConductor, "The Thickness of the Microstrip Conductor (inches)", 15},
         HelpCase{help::microstripWidth, "The Width of the Microstrip Conductor (inches)", 17},
         HelpCase{help::impedance, "The Desired Line Impedance", 27}),

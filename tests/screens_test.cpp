@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
 #include "support/screen_devices.h"
 #include "support/screen_text.h"
 #include "support/soak_keyboard.h"
-#include "support/param_name.h"
 
 namespace korvat {
 
@@ -295,8 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesignMicrostripImpedances,
                          ::testing::Values(DesignCase{"172", "0.0019", false},
                                            DesignCase{"173.5", "0.0018", false},  // check 69.4
                                            DesignCase{"173.8", "", true},         // check 70.2
-                                           DesignCase{"174", "", true},
-                                           DesignCase{"100", "0.0229", false},
+                                           DesignCase{"174", "", true}, DesignCase{"100", "0.0229", false},
                                            DesignCase{"100000", "", true}),
                          PrintedName());
 
@@ -539,18 +538,22 @@ TEST_P(RowsShowTheLastText, OnTheScreenAndInTheReport) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowsShowTheLastText,
     ::testing::Values(
-        RowCase{"Z0 after a longer Z0", CalculatorKind::analyzeStripline,
+        RowCase{"Z0 after a longer Z0",
+                CalculatorKind::analyzeStripline,
                 "1.23456789012345e100{Enter}{Up}1.23456789012345e10{Enter}",
                 {{16, at(20, "      Z0 = 4.35557548269276D-10")}, {17, at(20, "   Lamda = 5390.97 inches")}}},
-        RowCase{"width typed longer than the editor", CalculatorKind::analyzeStripline,
+        RowCase{"width typed longer than the editor",
+                CalculatorKind::analyzeStripline,
                 "0.0000123456789012345{Enter}",
                 {{6, at(25, " Line width = 1.2345678901235D-05")}, {7, at(34, "Er = 4.8")}}},
-        RowCase{"a long wavelength keeps its units on its rows", CalculatorKind::analyzeMicrostrip,
+        RowCase{"a long wavelength keeps its units on its rows",
+                CalculatorKind::analyzeMicrostrip,
                 "{Up}1e-100{Enter}",
                 {{17, at(20, "   Lamda = 6.28388463811418D+103 inches")},
                  {18, at(31, "1.59610667410988D+104 cm")},
                  {19, ""}}},
-        RowCase{"wavelength after a longer one", CalculatorKind::analyzeMicrostrip,
+        RowCase{"wavelength after a longer one",
+                CalculatorKind::analyzeMicrostrip,
                 "{Up}1e-100{Enter}{Up}1{Enter}",
                 {{17, at(20, "   Lamda = 6283.885 inches")}, {18, at(31, "15961.068 cm")}, {19, ""}}}),
     caseName<RowCase>);
@@ -590,19 +593,18 @@ INSTANTIATE_TEST_SUITE_P(
         VisitCase{"long value, leaving keys", CalculatorKind::analyzeStripline, &DesignValues::lineWidth,
                   longWidth, "{Enter}{Up}{Down}{Up}{Up}{Down}{F9}{F10}{Sp}{Enter}", longWidth, 6,
                   longWidthAtRest},
-        VisitCase{"long value, cursor moves only", CalculatorKind::analyzeStripline,
-                  &DesignValues::lineWidth, longWidth,
-                  "{End}{Left}{Left}{Home}{Right}{Ins}{Enter}", longWidth, 6, longWidthAtRest},
+        VisitCase{"long value, cursor moves only", CalculatorKind::analyzeStripline, &DesignValues::lineWidth,
+                  longWidth, "{End}{Left}{Left}{Home}{Right}{Ins}{Enter}", longWidth, 6, longWidthAtRest},
         VisitCase{"long value, keys that delete nothing", CalculatorKind::analyzeStripline,
-                  &DesignValues::lineWidth, longWidth, "{Home}{BS}{F1}{Tab}{PgDn}{Enter}",
-                  longWidth, 6, longWidthAtRest},
+                  &DesignValues::lineWidth, longWidth, "{Home}{BS}{F1}{Tab}{PgDn}{Enter}", longWidth, 6,
+                  longWidthAtRest},
         VisitCase{"long value, Esc", CalculatorKind::analyzeStripline, &DesignValues::lineWidth, longWidth,
                   "{Esc}", longWidth, 6, ""},
-        VisitCase{"long value edited: the editor's text is read as before",
-                  CalculatorKind::analyzeStripline, &DesignValues::lineWidth, longWidth, "{End}{BS}{Enter}",
-                  1.2346, 6, at(25, " Line width = 1.2346")},
-        VisitCase{"more digits than shown", CalculatorKind::analyzeMicrostrip, &DesignValues::er,
-                  4.80001234, "{Down}{Enter}", 4.80001234, 7, at(34, "Er = 4.8")},
+        VisitCase{"long value edited: the editor's text is read as before", CalculatorKind::analyzeStripline,
+                  &DesignValues::lineWidth, longWidth, "{End}{BS}{Enter}", 1.2346, 6,
+                  at(25, " Line width = 1.2346")},
+        VisitCase{"more digits than shown", CalculatorKind::analyzeMicrostrip, &DesignValues::er, 4.80001234,
+                  "{Down}{Enter}", 4.80001234, 7, at(34, "Er = 4.8")},
         VisitCase{"raised dielectric", CalculatorKind::designStripline, &DesignValues::dielectricThickness,
                   0.0005, "{Down}{Down}{Enter}", 0.0010000000474974513, 8,
                   at(16, "Dielectric Thickness = 0.001")},

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,9 +45,8 @@ struct TempDirectory {
     fs::path path;
     TempDirectory() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() /
-               ("korvat-soak-" + std::string(test->name()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        path = fs::temp_directory_path() / ("korvat-soak-" + std::string(test->name()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -72,8 +71,8 @@ struct ProgramRun {
         } catch (const RuntimeFault& fault) {
             const std::size_t n = keyboard.history().size();
             return "run-time fault " + std::to_string(fault.code) + " escaped the trap after key " +
-                   std::to_string(n) + "; the last keys: " +
-                   describeKeys(keyboard.history(), n > 60 ? n - 60 : 0);
+                   std::to_string(n) +
+                   "; the last keys: " + describeKeys(keyboard.history(), n > 60 ? n - 60 : 0);
         }
     }
     fs::path printFilePath() const { return directory.path / "korvat.prn"; }
@@ -99,8 +98,8 @@ TEST(Soak, RandomKeysFromAFixedSeedBreakNoRule) {
         EXPECT_GT(counts.menuWaits, 50u);
     }
     std::printf("soak seed %llu: %zu keys, %zu calculator visits, %zu editor keys, %zu reports\n",
-                static_cast<unsigned long long>(seed), keyboard.history().size(),
-                counts.calculatorVisits, counts.editorKeys, counts.reports);
+                static_cast<unsigned long long>(seed), keyboard.history().size(), counts.calculatorVisits,
+                counts.editorKeys, counts.reports);
 }
 
 TEST(Soak, TheSameSeedGivesTheSameKeys) {
@@ -119,16 +118,17 @@ TEST(Soak, TheSameSeedGivesTheSameKeys) {
 }
 
 TEST(Soak, KeyScriptsReadBackAsWritten) {
-    const std::string script = "1a{Sp}{Home}{End}{Left}{Right}{Up}{Down}{Ins}{Del}{BS}{Tab}"
-                               "{Enter}{Esc}{F1}{F10}{F12}{PgUp}{PgDn}{#200}{#123}{^A}{#28}{X:0}&H";
+    const std::string script =
+        "1a{Sp}{Home}{End}{Left}{Right}{Up}{Down}{Ins}{Del}{BS}{Tab}"
+        "{Enter}{Esc}{F1}{F10}{F12}{PgUp}{PgDn}{#200}{#123}{^A}{#28}{X:0}&H";
     EXPECT_EQ(describeKeys(keysOf(script)), script);
     EXPECT_EQ(keysOf("{#200}{X:99}{^Z}"),
               (std::vector<Key>{Key::character(200), Key::extended(99), Key::character(26)}));
 }
 
 TEST(Soak, KeyScriptsRefuseWhatTheyCannotRead) {
-    for (const char* script : {"{Hmoe}", "{F13}", "{f10}", "{}", "{F10", "{#256}", "{#}", "{#1x}",
-                               "{X:300}", "{^a}", "{^1}"})
+    for (const char* script :
+         {"{Hmoe}", "{F13}", "{f10}", "{}", "{F10", "{#256}", "{#}", "{#1x}", "{X:300}", "{^a}", "{^1}"})
         EXPECT_THROW(keysOf(script), std::invalid_argument) << script;
 }
 
@@ -137,7 +137,7 @@ TEST(Soak, AScriptedVisitToEveryCalculatorBreaksNoRule) {
     ProgramRun program;
     soak::SoakKeyboard keyboard(program.console, program.printFilePath(),
                                 keysOf("17{Enter}{F10}x{Esc}2-3{Down}{F10}{Sp}{Esc}"
-                                             "3&H10{Up}{F10}a{Esc}41e400{Enter}{F10}{Enter}{Esc}Q"));
+                                       "3&H10{Up}{F10}a{Esc}41e400{Enter}{F10}{Enter}{Esc}Q"));
     EXPECT_EQ(program.run(keyboard), "");
     EXPECT_EQ(keyboard.counts().calculatorVisits, 4u);
     EXPECT_EQ(keyboard.counts().reports, 4u);
@@ -245,15 +245,15 @@ TEST_F(BrokenProgram, APrintFileWhoseOldBytesChangeIsCaughtAtTheEnd) {
     std::ofstream(file, std::ios::binary) << "An earlier run's report\r\n";
     EXPECT_EQ(keys.waitKey(), Key::character('b'));  // the size alone is read on every key
     EXPECT_FALSE(keys.finish());
-    EXPECT_NE(keys.failure().find("not what the reports added up to"), std::string::npos)
-        << keys.failure();
+    EXPECT_NE(keys.failure().find("not what the reports added up to"), std::string::npos) << keys.failure();
 }
 
 TEST_F(BrokenProgram, AReportThatIsNotTheScreenIsCaught) {
     soak::SoakKeyboard keys(console, file, keysOf("ab"));
     EXPECT_EQ(keys.waitKey(), Key::character('a'));
-    std::string report = "Veltrona Transmission Line Design\r\n10-21-2001\r\n14:03:08\r\n\r\n"
-                         "                              Analyze Microstrip\r\n";
+    std::string report =
+        "Veltrona Transmission Line Design\r\n10-21-2001\r\n14:03:08\r\n\r\n"
+        "                              Analyze Microstrip\r\n";
     for (int row = 5; row <= 19; ++row) report += row == 12 ? "stray\r\n" : "\r\n";
     report += "\r\n==============================================\r\n\r\n";
     std::ofstream(file, std::ios::binary) << report;

@@ -65,7 +65,9 @@ struct Modes {
 Modes cohnCoupled(double W, double S, double b, double er) {
     const double a = std::tanh(pi * W / (2 * b)), c = std::tanh(pi * (W + S) / (2 * b));
     const double ke = a * c, ko = a / c;
-    auto z = [&](double k) { return eta0 / 4 / std::sqrt(er) * ellipticQuotient(k, std::sqrt((1 - k) * (1 + k))); };
+    auto z = [&](double k) {
+        return eta0 / 4 / std::sqrt(er) * ellipticQuotient(k, std::sqrt((1 - k) * (1 + k)));
+    };
     return {z(ko), z(ke)};
 }
 
@@ -104,11 +106,10 @@ TEST(SolverExact, CohnCoupledStripline) {
     };
     // b = 1, h = 0.5: the differential pairs' range of W/h 0.05-20 (here as far as W/b 10) and
     // S/h 0.05-10 at its corners too.
-    for (const Case c : {Case{0.1, 0.05}, Case{0.3, 0.1}, Case{0.5, 0.5}, Case{1, 0.2},
-                         Case{2, 1}, Case{0.2, 3}, Case{0.025, 0.025}, Case{0.025, 5},
-                         Case{10, 0.025}, Case{10, 5}}) {
-        const auto r = solveStriplinePair(
-            {.line = {.W = c.W, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 3.0}, .S = c.S});
+    for (const Case c : {Case{0.1, 0.05}, Case{0.3, 0.1}, Case{0.5, 0.5}, Case{1, 0.2}, Case{2, 1},
+                         Case{0.2, 3}, Case{0.025, 0.025}, Case{0.025, 5}, Case{10, 0.025}, Case{10, 5}}) {
+        const auto r =
+            solveStriplinePair({.line = {.W = c.W, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 3.0}, .S = c.S});
         ASSERT_TRUE(r) << r.refusal();
         const Modes exact = cohnCoupled(c.W, c.S, 1, 3.0);
         EXPECT_LT(relative(r->odd.z0, exact.odd), zTolerance) << c.W << " " << c.S;
@@ -189,7 +190,8 @@ TEST(SolverLimits, PairFarApartIsTheSingleLine) {
 
 TEST(SolverLimits, OddBelowSingleBelowEven) {
     for (double S : {0.05, 0.3, 1.0, 3.0}) {
-        const MicrostripGeometry m{.W = 0.6, .t = 0.05, .h = 1, .er = 4.4, .maskThickness = 0.03, .maskEr = 3.3};
+        const MicrostripGeometry m{
+            .W = 0.6, .t = 0.05, .h = 1, .er = 4.4, .maskThickness = 0.03, .maskEr = 3.3};
         const auto single = solveMicrostrip(m);
         const auto pair = solveMicrostripPair({.line = m, .S = S}, {}, true);
         ASSERT_TRUE(single && pair);
@@ -226,7 +228,8 @@ TEST(SolverLimits, OffsetStriplineUpsideDown) {
 
 // The mirror plane: a strip off x = 0 is solved whole, the same strip on it on its right half.
 TEST(SolverLimits, MirrorHalfEqualsWholeSection) {
-    CrossSection centred = microstripSection({.W = 0.8, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.05, .maskEr = 3.3});
+    CrossSection centred =
+        microstripSection({.W = 0.8, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.05, .maskEr = 3.3});
     CrossSection shifted = centred;
     shifted.conductors[0].left += 3.1;
     shifted.conductors[0].right += 3.1;
@@ -246,8 +249,10 @@ TEST(SolverLimits, CoplanarGroundsBesideTheStrip) {
     double last = alone->z0;
     for (double gap : {100.0, 2.0, 0.5, 0.1}) {
         CrossSection s = microstripSection(m);
-        s.conductors.push_back({.left = 0.5 + gap, .right = 0.5 + gap + 5, .thickness = 0.05, .potential = 0});
-        s.conductors.push_back({.left = -0.5 - gap - 5, .right = -0.5 - gap, .thickness = 0.05, .potential = 0});
+        s.conductors.push_back(
+            {.left = 0.5 + gap, .right = 0.5 + gap + 5, .thickness = 0.05, .potential = 0});
+        s.conductors.push_back(
+            {.left = -0.5 - gap - 5, .right = -0.5 - gap, .thickness = 0.05, .potential = 0});
         const auto r = solveLine(s, 0);
         ASSERT_TRUE(r) << r.refusal();
         if (gap == 100.0) {
@@ -300,10 +305,10 @@ Solved solveGeometry(const Geometry& g, const MeshSettings& mesh) {
         if (r) out = {{r->odd.z0, r->even.z0}, {r->odd.effectiveEr, r->even.effectiveEr}};
     };
     switch (g.kind) {
-    case Geometry::microstrip: line(solveMicrostrip(g.m, mesh)); break;
-    case Geometry::stripline: line(solveStripline(g.s, mesh)); break;
-    case Geometry::microstripPair: pair(solveMicrostripPair({.line = g.m, .S = g.S}, mesh)); break;
-    case Geometry::striplinePair: pair(solveStriplinePair({.line = g.s, .S = g.S}, mesh)); break;
+        case Geometry::microstrip: line(solveMicrostrip(g.m, mesh)); break;
+        case Geometry::stripline: line(solveStripline(g.s, mesh)); break;
+        case Geometry::microstripPair: pair(solveMicrostripPair({.line = g.m, .S = g.S}, mesh)); break;
+        case Geometry::striplinePair: pair(solveStriplinePair({.line = g.s, .S = g.S}, mesh)); break;
     }
     return out;
 }
@@ -318,7 +323,8 @@ TEST_P(SolverRefinement, DefaultMeshHoldsItsAccuracy) {
     ASSERT_EQ(def.z.size(), ref.z.size());
     for (std::size_t i = 0; i < def.z.size(); ++i) {
         EXPECT_LT(relative(def.z[i], ref.z[i]), zTolerance) << "Z " << def.z[i] << " vs " << ref.z[i];
-        EXPECT_LT(relative(def.er[i], ref.er[i]), erTolerance) << "Er_eff " << def.er[i] << " vs " << ref.er[i];
+        EXPECT_LT(relative(def.er[i], ref.er[i]), erTolerance)
+            << "Er_eff " << def.er[i] << " vs " << ref.er[i];
     }
 }
 
@@ -335,25 +341,59 @@ const Geometry refinementTable[] = {
     {"ms_w20_t002", G::microstrip, {.W = 20, .t = 0.02, .h = 1, .er = 4.4}},
     {"ms_w20_t0_er13", G::microstrip, {.W = 20, .t = 0, .h = 1, .er = 13}},
     // Soldermask 0-0.5 h.
-    {"ms_w1_t01_mask01", G::microstrip, {.W = 1, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5}},
-    {"ms_w02_t035_mask05", G::microstrip, {.W = 0.2, .t = 0.35, .h = 1, .er = 4.4, .maskThickness = 0.5, .maskEr = 3.5}},
-    {"ms_w5_t0_mask005", G::microstrip, {.W = 5, .t = 0, .h = 1, .er = 2.2, .maskThickness = 0.05, .maskEr = 4}},
-    {"ms_w005_t002_mask02", G::microstrip, {.W = 0.05, .t = 0.02, .h = 1, .er = 10, .maskThickness = 0.2, .maskEr = 3.8}},
+    {"ms_w1_t01_mask01",
+     G::microstrip,
+     {.W = 1, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5}},
+    {"ms_w02_t035_mask05",
+     G::microstrip,
+     {.W = 0.2, .t = 0.35, .h = 1, .er = 4.4, .maskThickness = 0.5, .maskEr = 3.5}},
+    {"ms_w5_t0_mask005",
+     G::microstrip,
+     {.W = 5, .t = 0, .h = 1, .er = 2.2, .maskThickness = 0.05, .maskEr = 4}},
+    {"ms_w005_t002_mask02",
+     G::microstrip,
+     {.W = 0.05, .t = 0.02, .h = 1, .er = 10, .maskThickness = 0.2, .maskEr = 3.8}},
     // Stripline, centred and offset, one Er or two.
     {"sl_w005_t002", G::stripline, {}, {.W = 0.05, .t = 0.02, .h = 0.5, .hAbove = 0.5, .er = 3}},
-    {"sl_w05_t01_offset", G::stripline, {}, {.W = 0.5, .t = 0.1, .h = 0.3, .hAbove = 0.6, .er = 4.2, .erAbove = 3.6}},
+    {"sl_w05_t01_offset",
+     G::stripline,
+     {},
+     {.W = 0.5, .t = 0.1, .h = 0.3, .hAbove = 0.6, .er = 4.2, .erAbove = 3.6}},
     {"sl_w2_t0_offset", G::stripline, {}, {.W = 2, .t = 0, .h = 0.5, .hAbove = 0.3, .er = 10, .erAbove = 2}},
-    {"sl_w10_t02_offset", G::stripline, {}, {.W = 10, .t = 0.2, .h = 0.4, .hAbove = 0.4, .er = 4, .erAbove = 3}},
+    {"sl_w10_t02_offset",
+     G::stripline,
+     {},
+     {.W = 10, .t = 0.2, .h = 0.4, .hAbove = 0.4, .er = 4, .erAbove = 3}},
     {"sl_w1_t05", G::stripline, {}, {.W = 1, .t = 0.5, .h = 0.5, .hAbove = 0.5, .er = 13}},
     // Edge-coupled pairs: S/h 0.05-10.
-    {"msp_w1_s05_mask", G::microstripPair, {.W = 1, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5}, {}, 0.5},
-    {"msp_w02_s005_t03_mask", G::microstripPair, {.W = 0.2, .t = 0.3, .h = 1, .er = 4.4, .maskThickness = 0.05, .maskEr = 3.5}, {}, 0.05},
+    {"msp_w1_s05_mask",
+     G::microstripPair,
+     {.W = 1, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5},
+     {},
+     0.5},
+    {"msp_w02_s005_t03_mask",
+     G::microstripPair,
+     {.W = 0.2, .t = 0.3, .h = 1, .er = 4.4, .maskThickness = 0.05, .maskEr = 3.5},
+     {},
+     0.05},
     {"msp_w5_s10_er13", G::microstripPair, {.W = 5, .t = 0, .h = 1, .er = 13}, {}, 10},
-    {"msp_w05_s01_t05_mask05", G::microstripPair, {.W = 0.5, .t = 0.5, .h = 1, .er = 4.4, .maskThickness = 0.5, .maskEr = 3.5}, {}, 0.1},
+    {"msp_w05_s01_t05_mask05",
+     G::microstripPair,
+     {.W = 0.5, .t = 0.5, .h = 1, .er = 4.4, .maskThickness = 0.5, .maskEr = 3.5},
+     {},
+     0.1},
     {"msp_w01_s02_t0", G::microstripPair, {.W = 0.1, .t = 0, .h = 1, .er = 2.2}, {}, 0.2},
-    {"slp_w05_s02_offset", G::striplinePair, {}, {.W = 0.5, .t = 0.1, .h = 0.3, .hAbove = 0.6, .er = 4.2, .erAbove = 3.6}, 0.2},
+    {"slp_w05_s02_offset",
+     G::striplinePair,
+     {},
+     {.W = 0.5, .t = 0.1, .h = 0.3, .hAbove = 0.6, .er = 4.2, .erAbove = 3.6},
+     0.2},
     {"slp_w1_s005_t0", G::striplinePair, {}, {.W = 1, .t = 0, .h = 0.5, .hAbove = 0.5, .er = 4}, 0.05},
-    {"slp_w02_s3_offset", G::striplinePair, {}, {.W = 0.2, .t = 0.05, .h = 0.6, .hAbove = 0.3, .er = 2.2, .erAbove = 10}, 3},
+    {"slp_w02_s3_offset",
+     G::striplinePair,
+     {},
+     {.W = 0.2, .t = 0.05, .h = 0.6, .hAbove = 0.3, .er = 2.2, .erAbove = 10},
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SolverRefinement, ::testing::ValuesIn(refinementTable),
@@ -369,8 +409,10 @@ TEST(SolverRefusals, GeometryItCannotRepresent) {
         const char* says;
     };
     for (const Case& c : {
-             Case{{.W = 1, .t = 0.1, .h = 1, .er = 4, .maskThickness = 1.5, .maskEr = 3}, "thicker than the board"},
-             Case{{.W = 1, .t = 0.1, .h = 1, .er = 4, .maskThickness = -0.1, .maskEr = 3}, "mask's thickness"},
+             Case{{.W = 1, .t = 0.1, .h = 1, .er = 4, .maskThickness = 1.5, .maskEr = 3},
+                  "thicker than the board"},
+             Case{{.W = 1, .t = 0.1, .h = 1, .er = 4, .maskThickness = -0.1, .maskEr = 3},
+                  "mask's thickness"},
              Case{{.W = 1, .t = 0.1, .h = 1, .er = 4, .maskThickness = 0.1, .maskEr = 0.5}, "mask's Er"},
              Case{{.W = 1e6, .t = 0.1, .h = 1, .er = 4}, "width"},
              Case{{.W = 1e-6, .t = 0.1, .h = 1, .er = 4}, "width"},
@@ -412,8 +454,10 @@ TEST(SolverRefusals, GeometryItCannotRepresent) {
 // the count is bounded either way.
 TEST(SolverRefusals, ExtremesAreBounded) {
     for (const MicrostripPairGeometry& g : {
-             MicrostripPairGeometry{{.W = 1e4, .t = 10, .h = 1, .er = 4, .maskThickness = 1, .maskEr = 3}, 1e-4},
-             MicrostripPairGeometry{{.W = 1e-4, .t = 10, .h = 1, .er = 13, .maskThickness = 1e-4, .maskEr = 3}, 1e4},
+             MicrostripPairGeometry{{.W = 1e4, .t = 10, .h = 1, .er = 4, .maskThickness = 1, .maskEr = 3},
+                                    1e-4},
+             MicrostripPairGeometry{
+                 {.W = 1e-4, .t = 10, .h = 1, .er = 13, .maskThickness = 1e-4, .maskEr = 3}, 1e4},
              MicrostripPairGeometry{{.W = 1e-4, .t = 0, .h = 1, .er = 1}, 1e-4},
          }) {
         const auto r = solveMicrostripPair(g);
@@ -491,14 +535,15 @@ TEST(SolverDesign, UnreachableImpedanceIsRefused) {
     EXPECT_NE(high.refusal().find("no width"), std::string::npos) << high.refusal();
     const auto low = designStripline({.t = 0, .h = 0.5, .hAbove = 0.5, .er = 10}, 0.5);
     EXPECT_FALSE(low);
-    const auto gap = designMicrostripPair({.line = {.W = 0.2, .t = 0.05, .h = 1, .er = 4.4}}, 5,
-                                          PairDimension::gap);
+    const auto gap =
+        designMicrostripPair({.line = {.W = 0.2, .t = 0.05, .h = 1, .er = 4.4}}, 5, PairDimension::gap);
     EXPECT_FALSE(gap);
     EXPECT_NE(gap.refusal().find("no gap"), std::string::npos) << gap.refusal();
 }
 
 TEST(SolverDesign, PairWidthAndGapForZdiff) {
-    const MicrostripPairGeometry g{.line = {.W = 0.5, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5}, .S = 0.5};
+    const MicrostripPairGeometry g{
+        .line = {.W = 0.5, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.1, .maskEr = 3.5}, .S = 0.5};
     const auto w = designMicrostripPair(g, 90, PairDimension::width);
     ASSERT_TRUE(w) << w.refusal();
     EXPECT_LE(relative(w->pair.zDiff(), 90), 1e-4);
@@ -507,7 +552,8 @@ TEST(SolverDesign, PairWidthAndGapForZdiff) {
     ASSERT_TRUE(s) << s.refusal();
     EXPECT_LE(relative(s->pair.zDiff(), 110), 1e-4);
     EXPECT_LE(s->solves, 10);
-    const StriplinePairGeometry sg{.line = {.W = 0.3, .t = 0.05, .h = 0.5, .hAbove = 0.6, .er = 3.8, .erAbove = 3.4}, .S = 0.3};
+    const StriplinePairGeometry sg{
+        .line = {.W = 0.3, .t = 0.05, .h = 0.5, .hAbove = 0.6, .er = 3.8, .erAbove = 3.4}, .S = 0.3};
     const auto sw = designStriplinePair(sg, 100, PairDimension::width);
     ASSERT_TRUE(sw) << sw.refusal();
     EXPECT_LE(relative(sw->pair.zDiff(), 100), 1e-4);
@@ -556,7 +602,8 @@ namespace {
 
 double liveMicrostripError(double u, double t, double er) {
     const double h = 0.0625;
-    const double z = microstripAnalysis({.f = 1, .h = h, .t = std::max(t * h, 1e-6), .W = u * h, .er = er}, {}).outputs.z0;
+    const double z =
+        microstripAnalysis({.f = 1, .h = h, .t = std::max(t * h, 1e-6), .W = u * h, .er = er}, {}).outputs.z0;
     return z / solveMicrostrip({.W = u, .t = t, .h = 1, .er = er})->z0 - 1;
 }
 
@@ -573,8 +620,11 @@ TEST(SolverFormulaAccuracy, TableIsTheMeasurement) {
     for (double u : {0.1, 0.3, 2.0}) {
         for (double t : {0.0, 0.1}) {
             const double b = 0.125, th = std::max(t * b, 1e-6);
-            const double z = striplineAnalysis({.f = 1, .h = (b - th) / 2, .t = th, .W = u * b, .er = 1}, {}).outputs.z0;
-            const double live = z / solveStripline({.W = u, .t = t, .h = (1 - t) / 2, .hAbove = (1 - t) / 2, .er = 1})->z0 - 1;
+            const double z =
+                striplineAnalysis({.f = 1, .h = (b - th) / 2, .t = th, .W = u * b, .er = 1}, {}).outputs.z0;
+            const double live =
+                z / solveStripline({.W = u, .t = t, .h = (1 - t) / 2, .hAbove = (1 - t) / 2, .er = 1})->z0 -
+                1;
             EXPECT_NEAR(striplineFormulaAccuracy(u, t).z0Error, std::abs(live), 2e-4) << u << " " << t;
         }
     }

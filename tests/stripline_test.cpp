@@ -24,9 +24,8 @@ struct Analysis {
 };
 
 Analysis analyse(double f, double h, double t, double W, double er) {
-    const StriplineAnalysis r =
-        striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er},
-                          {-99, -99, StriplineVerdict::thickStrip});
+    const StriplineAnalysis r = striplineAnalysis({.f = f, .h = h, .t = t, .W = W, .er = er},
+                                                  {-99, -99, StriplineVerdict::thickStrip});
     return {r.outputs.z0, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
@@ -39,9 +38,8 @@ struct Synthesis {
 };
 
 Synthesis design(double f, double z0, double h, double t, double er) {
-    const StriplineSynthesis r =
-        striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
-                           {-99, -99, StriplineVerdict::thickStrip});
+    const StriplineSynthesis r = striplineSynthesis({.f = f, .z0 = z0, .h = h, .t = t, .er = er},
+                                                    {-99, -99, StriplineVerdict::thickStrip});
     return {r.outputs.W, r.outputs.wavelength, r.outputs.verdict, r.fault, r.trace};
 }
 
@@ -123,8 +121,7 @@ TEST_F(StriplineTest, ZeroWidthStillHasAPositiveImpedance) {
 }
 
 TEST_F(StriplineTest, WavelengthDependsOnErAndFrequencyOnly) {
-    const double geometries[][3] = {
-        {startH, startT, startW}, {0.03, 0.0014, 0.02}, {0.01, 0.01, 0.05}};
+    const double geometries[][3] = {{startH, startT, startW}, {0.03, 0.0014, 0.02}, {0.01, 0.01, 0.05}};
     for (const auto& g : geometries) {
         const Analysis a = analyse(1000, g[0], g[1], g[2], startEr);
         expectDecimals(a.wavelength, 5.391, 3, "analysis at 1000 MHz");

@@ -22,13 +22,13 @@ struct CharacterCase {
 
 TEST(Terminal, TypedCharactersBecomePcCharacters) {
     const CharacterCase cases[] = {
-        {U'a', Key::character('a')},   {U'7', Key::character('7')}, {U'.', Key::character('.')},
-        {U' ', Key::character(' ')},   {9, Key::character(9)},      {27, Key::character(27)},
-        {8, Key::character(8)},        {127, Key::character(8)},    {U'\n', Key::character(10)},
-        {U'\r', Key::character(13)},   {U'é', Key::character(130)}, {U'≈', Key::character(247)},
-        {U'µ', Key::character(230)},   {0xA0, Key::character(255)}, {U'€', std::nullopt},
+        {U'a', Key::character('a')}, {U'7', Key::character('7')}, {U'.', Key::character('.')},
+        {U' ', Key::character(' ')}, {9, Key::character(9)},      {27, Key::character(27)},
+        {8, Key::character(8)},      {127, Key::character(8)},    {U'\n', Key::character(10)},
+        {U'\r', Key::character(13)}, {U'é', Key::character(130)}, {U'≈', Key::character(247)},
+        {U'µ', Key::character(230)}, {0xA0, Key::character(255)}, {U'€', std::nullopt},
         {U'←', std::nullopt},  // its code, 27, would act as Esc
-        {U'☺', std::nullopt},          {0, std::nullopt},
+        {U'☺', std::nullopt},        {0, std::nullopt},
     };
     for (const CharacterCase& c : cases)
         EXPECT_EQ(keyFromCharacter(c.typed), c.key) << static_cast<unsigned>(c.typed);
@@ -41,11 +41,11 @@ struct GlyphCase {
 
 TEST(Cp437, CodesShowTheirUnicodeCharacters) {
     const GlyphCase cases[] = {
-        {0, U' '},    {1, U'☺'},    {7, U'•'},    {27, U'←'},   {31, U'▼'},   {32, U' '},
-        {65, U'A'},   {126, U'~'},  {127, U'⌂'},  {128, U'Ç'},  {158, U'₧'},  {176, U'░'},
-        {179, U'│'},  {186, U'║'},  {196, U'─'},  {201, U'╔'},  {205, U'═'},  {219, U'█'},
-        {224, U'α'},  {225, U'ß'},  {227, U'π'},  {230, U'µ'},  {234, U'Ω'},  {241, U'±'},
-        {247, U'≈'},  {248, U'°'},  {253, U'²'},  {254, U'■'},  {255, 0xA0},
+        {0, U' '},   {1, U'☺'},   {7, U'•'},   {27, U'←'},  {31, U'▼'},  {32, U' '},
+        {65, U'A'},  {126, U'~'}, {127, U'⌂'}, {128, U'Ç'}, {158, U'₧'}, {176, U'░'},
+        {179, U'│'}, {186, U'║'}, {196, U'─'}, {201, U'╔'}, {205, U'═'}, {219, U'█'},
+        {224, U'α'}, {225, U'ß'}, {227, U'π'}, {230, U'µ'}, {234, U'Ω'}, {241, U'±'},
+        {247, U'≈'}, {248, U'°'}, {253, U'²'}, {254, U'■'}, {255, 0xA0},
     };
     for (const GlyphCase& c : cases) {
         EXPECT_EQ(cp437ToUnicode(c.code), c.glyph) << int{c.code};
@@ -71,9 +71,8 @@ struct FallbackCase {
 
 TEST(Cp437, AsciiStandsInWithoutUtf8) {
     const FallbackCase cases[] = {
-        {0, ' '},   {65, 'A'},  {126, '~'}, {179, '|'}, {186, '|'}, {196, '-'}, {205, '-'},
-        {201, '+'}, {197, '+'}, {188, '+'}, {176, '#'}, {219, '#'}, {247, '?'}, {1, '?'},
-        {127, '?'},
+        {0, ' '},   {65, 'A'},  {126, '~'}, {179, '|'}, {186, '|'}, {196, '-'}, {205, '-'}, {201, '+'},
+        {197, '+'}, {188, '+'}, {176, '#'}, {219, '#'}, {247, '?'}, {1, '?'},   {127, '?'},
     };
     for (const FallbackCase& c : cases) EXPECT_EQ(asciiFallback(c.code), c.ascii) << int{c.code};
 }
@@ -82,25 +81,23 @@ TEST(Terminal, PcColoursTakeTheirCursesNumbers) {
     const int expected[16] = {
         // curses' COLOR_BLACK 0, COLOR_BLUE 4, COLOR_GREEN 2, COLOR_CYAN 6, COLOR_RED 1,
         // COLOR_MAGENTA 5, COLOR_YELLOW 3, COLOR_WHITE 7, then the same plus 8 for the bright half
-        0, 4, 2, 6, 1, 5, 3, 7,
-        8, 12, 10, 14, 9, 13, 11, 15,
+        0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15,
     };
     for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(cursesColour(pc), expected[pc]) << pc;
 }
 
 TEST(Terminal, CursorIsTallFromScanLineSevenUp) {
     const std::pair<int, CursorShape> cases[] = {
-        {0, CursorShape::tall},  {5, CursorShape::tall},  {7, CursorShape::tall},
-        {8, CursorShape::thin},  {10, CursorShape::thin}, {12, CursorShape::thin},
+        {0, CursorShape::tall}, {5, CursorShape::tall},  {7, CursorShape::tall},
+        {8, CursorShape::thin}, {10, CursorShape::thin}, {12, CursorShape::thin},
     };
     for (const auto& [first, shape] : cases) EXPECT_EQ(cursorShapeFor(first), shape) << first;
 }
 
 TEST(Terminal, CursorStyleEscapeGoesToXtermLikeTerminals) {
     const std::pair<const char*, bool> cases[] = {
-        {"xterm", true},  {"xterm-256color", true}, {"screen-256color", true},
-        {"tmux-256color", true}, {"rxvt-unicode", true}, {"linux", false},
-        {"vt100", false}, {"dumb", false},
+        {"xterm", true},        {"xterm-256color", true}, {"screen-256color", true}, {"tmux-256color", true},
+        {"rxvt-unicode", true}, {"linux", false},         {"vt100", false},          {"dumb", false},
     };
     for (const auto& [name, takes] : cases) EXPECT_EQ(takesCursorStyleEscape(name), takes) << name;
 }
@@ -160,10 +157,12 @@ TEST(Terminal, SmallWindowMessageIsTheFullSentenceWhereItFits) {
         int width, height;
         std::string text;
     } cases[] = {
-        {79, 25, "KORVAT needs a window of at least 80x25; this one has 79 by 25. Please enlarge"
-                 " it, or press Ctrl-C to end the program."},
-        {40, 10, "KORVAT needs a window of at least 80x25; this one has 40 by 10. Please enlarge"
-                 " it, or press Ctrl-C to end the program."},
+        {79, 25,
+         "KORVAT needs a window of at least 80x25; this one has 79 by 25. Please enlarge"
+         " it, or press Ctrl-C to end the program."},
+        {40, 10,
+         "KORVAT needs a window of at least 80x25; this one has 40 by 10. Please enlarge"
+         " it, or press Ctrl-C to end the program."},
         {30, 3, "The window must be at least 80x25. Ctrl-C ends the program."},
         {30, 2, "At least 80x25. Ctrl-C ends the program."},
         {12, 2, "Need 80x25. Ctrl-C ends."},

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckedCase{"0^-1", [] { return checkedPow(0, -1); }, fault::divisionByZero},
                       CheckedCase{"10^400", [] { return checkedPow(10, 400); }, fault::overflow},
                       CheckedCase{"max*2", [] { return checkedResult(huge * 2); }, fault::overflow},
-                      CheckedCase{"nan", [] { return checkedResult(std::numeric_limits<double>::quiet_NaN()); },
+                      CheckedCase{"nan",
+                                  [] { return checkedResult(std::numeric_limits<double>::quiet_NaN()); },
                                   fault::invalidArgument}),
     PrintedName());
 

@@ -37,9 +37,9 @@ TEST(Units, ReadingsAndTheirErrors) {
         {"2.54CM", UnitKind::length, 1.0, "1"},
         {"1000 Thou", UnitKind::length, 1.0, "1"},
         {"25400um", UnitKind::length, 1.0, "1"},
-        {"25400\xc2\xb5m", UnitKind::length, 1.0, "1"},   // micro sign
-        {"25400\xce\xbcm", UnitKind::length, 1.0, "1"},   // Greek mu
-        {"25400\xe6m", UnitKind::length, 1.0, "1"},       // code page 437, as a screen field has it
+        {"25400\xc2\xb5m", UnitKind::length, 1.0, "1"},  // micro sign
+        {"25400\xce\xbcm", UnitKind::length, 1.0, "1"},  // Greek mu
+        {"25400\xe6m", UnitKind::length, 1.0, "1"},      // code page 437, as a screen field has it
         {"2 MIL", UnitKind::conductorThickness, 0.002, ".002"},
         {"0.5oz", UnitKind::conductorThickness, 0.5 * 1.37 / 1000, ".000685"},
         {"1500000hz", UnitKind::frequency, 1.5, "1.5"},
@@ -112,8 +112,8 @@ TEST(Units, FieldTextWithAUnitIsConverted) {
 
 // Found by the units fuzz target: the conversion itself may pass the largest double.
 TEST(Units, AValueThatOverflowsInTheFieldsUnitIsRefused) {
-    for (const auto& [text, kind] : {std::pair{"1e308GHz", UnitKind::frequency},
-                                     std::pair{"1.7e308oz", UnitKind::conductorThickness}}) {
+    for (const auto& [text, kind] :
+         {std::pair{"1e308GHz", UnitKind::frequency}, std::pair{"1.7e308oz", UnitKind::conductorThickness}}) {
         SCOPED_TRACE(text);
         const QuantityReading reading = readQuantity(text, kind);
         EXPECT_FALSE(reading.ok) << reading.value;

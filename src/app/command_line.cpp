@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "app/version.h"
-#include "core/printable.h"
 #include "cli/command.h"
 #include "cli/diagnostics.h"
 #include "cli/options.h"
+#include "core/printable.h"
 
 namespace korvat {
 
@@ -65,7 +65,8 @@ constexpr std::string_view usage =
 std::string subcommandLines() {
     std::string lines;
     for (const Subcommand& subcommand : subcommands()) {
-        std::string name = "  " + std::string(subcommand.name) + " (" + std::string(subcommand.shortName) + ")";
+        std::string name =
+            "  " + std::string(subcommand.name) + " (" + std::string(subcommand.shortName) + ")";
         // A name too long for the column puts its summary on the next line, under the others.
         if (name.size() >= 27) name += "\n";
         name.resize(name.back() == '\n' ? name.size() + 27 : 27, ' ');
@@ -77,8 +78,8 @@ std::string subcommandLines() {
 
 }  // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in,
-                                     std::FILE* out, std::FILE* err) {
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
+                                     std::FILE* err) {
     if (argc <= 1) return std::nullopt;
     if (const auto status = runSubcommand(argc, argv, in, out, err)) return status;
     bool help = false;

@@ -9,7 +9,7 @@ namespace korvat {
 // output without a terminal; any other argument is refused with one line on standard error.
 // Returns the exit status when the program ends here, nothing when it goes on to run (no
 // argument).
-std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in,
-                                     std::FILE* out, std::FILE* err);
+std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
+                                     std::FILE* err);
 
 }  // namespace korvat

@@ -15,7 +15,6 @@ constexpr int firstMenuRow = 7;
 constexpr int titleRow = 1;
 constexpr int titleColumn = 26;
 
-
 // Empty entries only move to the next row, so the panel's cells there stay.
 constexpr std::array<std::string_view, 7> menuLines = {
     "(1)     Analyze Microstrip", "(2)     Design Microstrip", "",

@@ -13,12 +13,23 @@ namespace {
 // Written as one run from row 10: the last line ends scroll the window, leaving the panel on
 // rows 7 to 23. An empty entry is a line end alone.
 constexpr std::array<std::string_view, 17> panelRun = {
-    "Veltrona",           "RF System Consultants", "",
-    "Darvenholt",         "info@veltrona.example", "(555) 555-0142",
-    "",                   "Wireless Design",       "RF System Analysis",
-    "Receivers",          "Transmitters",          "Frequency Synthesizers",
-    "Modulators",         "RF Modems",             "DSP",
-    "Spread Spectrum",    "Your System",
+    "Veltrona",
+    "RF System Consultants",
+    "",
+    "Darvenholt",
+    "info@veltrona.example",
+    "(555) 555-0142",
+    "",
+    "Wireless Design",
+    "RF System Analysis",
+    "Receivers",
+    "Transmitters",
+    "Frequency Synthesizers",
+    "Modulators",
+    "RF Modems",
+    "DSP",
+    "Spread Spectrum",
+    "Your System",
 };
 
 constexpr std::array<std::string_view, 2> dateLines = {"10-21-2001", "11-03-1986"};

@@ -218,7 +218,8 @@ void Calculation::runField(const FieldEntries& entries) {
 
     record.results.resize(3);
     const bool design = isDesign(kind_);
-    record.results[0] = {design ? "width" : "z0", design ? UnitKind::length : UnitKind::impedance, 0.0, false, {}};
+    record.results[0] = {
+        design ? "width" : "z0", design ? UnitKind::length : UnitKind::impedance, 0.0, false, {}};
     record.results[1] = {"effective_er", UnitKind::plain, 0.0, false, {}};
     record.results[2] = {"wavelength", UnitKind::length, 0.0, false, {}};
     record.warning = WarningId::none;
@@ -227,7 +228,8 @@ void Calculation::runField(const FieldEntries& entries) {
     solver::LineResult line;
     std::string refusal;
     if (design) {
-        const auto designed = microstrip ? solver::designMicrostrip(mg, v.z0) : solver::designStripline(sg, v.z0);
+        const auto designed =
+            microstrip ? solver::designMicrostrip(mg, v.z0) : solver::designStripline(sg, v.z0);
         if (designed) {
             first = designed->W;
             line = designed->line;
@@ -265,13 +267,13 @@ void Calculation::runField(const FieldEntries& entries) {
     // its effective Er is that dielectric's (the solve's ratio to the last bit or two).
     const double W = design ? first : v.lineWidth;
     const bool oneDielectric = !sg.erAbove || *sg.erAbove == sg.er;
-    const double effectiveEr =
-        microstrip ? kirschningJansenDispersion({.erStatic = line.effectiveEr,
-                                                 .er = v.er,
-                                                 .W = W,
-                                                 .h = v.dielectricThickness,
-                                                 .f = v.frequency})
-                   : oneDielectric ? v.er : line.effectiveEr;
+    const double effectiveEr = microstrip      ? kirschningJansenDispersion({.erStatic = line.effectiveEr,
+                                                                             .er = v.er,
+                                                                             .W = W,
+                                                                             .h = v.dielectricThickness,
+                                                                             .f = v.frequency})
+                               : oneDielectric ? v.er
+                                               : line.effectiveEr;
     const double values[] = {first, effectiveEr, wavelengthOf(effectiveEr, v.frequency)};
     for (std::size_t i = 0; i < 3; ++i) {
         record.results[i].value = values[i];

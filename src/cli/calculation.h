@@ -32,10 +32,10 @@ enum class Method { formula, field };
 std::string_view methodName(Method method);
 
 // The inputs the field method has beside the screen's five fields, after them in FieldEntries.
-inline constexpr int maskThicknessEntry = fieldCount;      // microstrip: the soldermask's thickness
-inline constexpr int maskErEntry = fieldCount + 1;         //   and its dielectric constant
-inline constexpr int heightAboveEntry = fieldCount + 2;    // stripline: strip's top to upper plane
-inline constexpr int erAboveEntry = fieldCount + 3;        //   and the dielectric there
+inline constexpr int maskThicknessEntry = fieldCount;    // microstrip: the soldermask's thickness
+inline constexpr int maskErEntry = fieldCount + 1;       //   and its dielectric constant
+inline constexpr int heightAboveEntry = fieldCount + 2;  // stripline: strip's top to upper plane
+inline constexpr int erAboveEntry = fieldCount + 3;      //   and the dielectric there
 inline constexpr int geometryCount = 4;
 // The differential pairs' own inputs, after those: the gap between the strips' facing edges, and
 // a design's wanted Zdiff.
@@ -91,9 +91,9 @@ using FieldEntries = std::array<FieldEntry, entryCount>;
 struct CaseResult {
     CaseRecord record;
     Method method = Method::formula;
-    std::array<CaseFigure, geometryCount> geometry{};  // key empty where the method has none
+    std::array<CaseFigure, geometryCount> geometry{};     // key empty where the method has none
     std::array<CaseFigure, pairInputCount> pairInputs{};  // a pair's gap and wanted Zdiff
-    std::string warningText;  // empty: the identity's own text
+    std::string warningText;                              // empty: the identity's own text
     // A pair design that no width or gap reaches: for one case a refusal (warningText says why),
     // in a sweep a case with unknown figures.
     bool unreachable = false;

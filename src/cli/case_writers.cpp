@@ -68,7 +68,8 @@ void appendWarningLine(std::string& out, const CaseResult& result, std::size_t l
 }
 
 // "key = value unit" for each column from `first` on.
-void appendFigureLines(std::string& out, const ColumnTable& table, const Figures& figures, std::size_t first) {
+void appendFigureLines(std::string& out, const ColumnTable& table, const Figures& figures,
+                       std::size_t first) {
     const auto columns = table.columns();
     const std::size_t labelWidth = labelWidthOf(table);
     for (std::size_t c = first; c < columns.size(); ++c) {
@@ -246,15 +247,16 @@ void appendEveryDigit(std::string& out, double value) {
     char digits[400];
     const double magnitude = std::fabs(value);
     const bool ordinary = magnitude >= 1e-5 && magnitude < 1e15;
-    const auto [end, error] = ordinary
-        ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
-        : std::to_chars(digits, digits + sizeof digits, value);
+    const auto [end, error] =
+        ordinary ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+                 : std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, error == std::errc() ? end : digits);
 }
 
 void appendSixDigits(std::string& out, double value) {
     char digits[40];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
     out.append(digits, error == std::errc() ? end : digits);
 }
 

@@ -21,7 +21,8 @@ constexpr Quantity quantities[] = {
     {"thickness", Dimension::length, "conductor thickness", positive},
     {"freq", Dimension::frequency, "operating frequency", positive},
     // The field method's own inputs. A mask of 0 is none.
-    {"mask_thickness", Dimension::length, "soldermask thickness over the strip and the board", Bound{0.0, true}},
+    {"mask_thickness", Dimension::length, "soldermask thickness over the strip and the board",
+     Bound{0.0, true}},
     {"mask_er", Dimension::plain, "the soldermask's dielectric constant", Bound{1.0, true}},
     {"height_above", Dimension::length, "from the strip's top face to the upper plane", positive},
     {"er_above", Dimension::plain, "the dielectric constant above the strip", Bound{1.0, true}},
@@ -151,7 +152,8 @@ ColumnTable::ColumnTable(const LineKind& line, LengthUnit lengths, Method method
         if (isDesignKind(kind)) add("target_zdiff", Column::Source::pairInput, 1);
         if (method == Method::field) {
             const auto geometry = geometryInputs(kind);
-            for (std::size_t k = 0; k < geometry.size(); ++k) add(geometry[k].key, Column::Source::geometry, k);
+            for (std::size_t k = 0; k < geometry.size(); ++k)
+                add(geometry[k].key, Column::Source::geometry, k);
         }
         const std::vector<std::string_view> results = resultKeys(line, method);
         for (std::size_t i = 0; i < results.size(); ++i) add(results[i], Column::Source::result, i);
@@ -176,7 +178,8 @@ ColumnTable::ColumnTable(const LineKind& line, LengthUnit lengths, Method method
     }
     // The figures per length follow from a Z0; a calculator without one has none.
     if (z0Input_ || z0Result_)
-        for (std::size_t i = 0; i < std::size(derivedKeys); ++i) add(derivedKeys[i], Column::Source::derived, i);
+        for (std::size_t i = 0; i < std::size(derivedKeys); ++i)
+            add(derivedKeys[i], Column::Source::derived, i);
 }
 
 void ColumnTable::figuresOf(const CaseResult& result, Figures& figures) const {

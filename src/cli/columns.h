@@ -29,7 +29,15 @@
 namespace korvat {
 
 // How a figure is measured, which decides the unit it is printed in.
-enum class Dimension { plain, length, frequency, impedance, delayPerLength, inductancePerLength, capacitancePerLength };
+enum class Dimension {
+    plain,
+    length,
+    frequency,
+    impedance,
+    delayPerLength,
+    inductancePerLength,
+    capacitancePerLength
+};
 
 // The unit of lengths in the output (--units).
 enum class LengthUnit { in, mil, mm, um };
@@ -42,7 +50,7 @@ struct Bound {
 };
 
 struct Quantity {
-    std::string_view key;        // "width"
+    std::string_view key;  // "width"
     Dimension dimension;
     std::string_view meaning;    // for the help: "the width of the strip"
     std::optional<Bound> bound;  // inputs only
@@ -69,7 +77,7 @@ struct Column {
     std::string unit;      // as text: "mm", "ps/mm"; empty for a plain number
     double factor;         // from the held unit
     Source source;
-    std::size_t index;     // among the record's inputs, geometry or results, or the derived figures
+    std::size_t index;  // among the record's inputs, geometry or results, or the derived figures
 };
 
 // A case's figures in column order, in the printed units; none where unknown.

@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,9 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/calculation.h"
@@ -177,7 +177,8 @@ private:
 // Whether two streams are one regular file: reading it while writing to it would read the
 // output back for ever.
 bool sameFile(std::FILE* a, std::FILE* b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::fstat(::fileno(a), &first) != 0 || ::fstat(::fileno(b), &second) != 0) return false;
     return S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -207,7 +208,10 @@ class Sweep {
 public:
     Sweep(const ParsedCommand& command, const ColumnTable& table, Output& output, std::FILE* err,
           std::optional<std::uint64_t> total, bool showProgress)
-        : command_(command), table_(table), output_(output), progress_(err, total, showProgress),
+        : command_(command),
+          table_(table),
+          output_(output),
+          progress_(err, total, showProgress),
           // A field solve takes milliseconds: a few of them are work enough for a thread.
           batchSize_(command.method == Method::field ? 4 : 1024) {}
     ~Sweep() { stopWorkers(); }
@@ -248,7 +252,8 @@ private:
             written_ += cases;
             if (!shown_) return;
             const auto now = Clock::now();
-            if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
+            if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250))
+                return;
             last_ = now;
             std::string line = "\rkorvat: " + std::to_string(written_);
             if (total_) line += " of " + std::to_string(*total_);
@@ -435,9 +440,10 @@ int run(ParsedCommand& command, std::FILE* in, std::FILE* out, std::FILE* err) {
         FieldEntries entries{};
         while (combinations.next(entries))
             if (const auto refusal = fieldGeometryRefusal(kind, entries)) {
-                writeMessage(err, std::string(command.subcommand->name) + ": the field method cannot solve " +
-                                      (Combinations(command.swept).count() > 1 ? "a case of the sweep" : "this case") +
-                                      ": " + *refusal);
+                writeMessage(
+                    err, std::string(command.subcommand->name) + ": the field method cannot solve " +
+                             (Combinations(command.swept).count() > 1 ? "a case of the sweep" : "this case") +
+                             ": " + *refusal);
                 return badArgumentStatus;
             }
     }

@@ -57,9 +57,9 @@ private:
     LineKind kind_;
     std::vector<LineOption> columns_;
     std::string record_;
-    long lineNumber_ = 0;     // of the last line read
-    long recordLine_ = 0;     // where the record read last starts
-    bool overlong_ = false;   // a line past the limit ended the input
+    long lineNumber_ = 0;    // of the last line read
+    long recordLine_ = 0;    // where the record read last starts
+    bool overlong_ = false;  // a line past the limit ended the input
     int badLines_ = 0;
     int readError_ = 0;
     std::vector<Cell> cells_;

@@ -16,7 +16,7 @@ namespace korvat {
 using Refusal = std::optional<std::string>;
 
 inline constexpr int doneStatus = 0;
-inline constexpr int partlyDoneStatus = 1;  // a bad line of the input, or output not written
+inline constexpr int partlyDoneStatus = 1;   // a bad line of the input, or output not written
 inline constexpr int badArgumentStatus = 2;  // nothing computed
 
 // One line on `err`: "korvat: " and the message, its control characters shown as \xNN so

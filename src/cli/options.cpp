@@ -16,8 +16,7 @@ constexpr Subcommand subcommandTable[] = {
     {"design-microstrip", "dm", CalculatorKind::designMicrostrip,
      "the microstrip width that gives a wanted Z0"},
     {"analyze-stripline", "as", CalculatorKind::analyzeStripline, "Z0 and wavelength of a stripline"},
-    {"design-stripline", "ds", CalculatorKind::designStripline,
-     "the stripline width that gives a wanted Z0"},
+    {"design-stripline", "ds", CalculatorKind::designStripline, "the stripline width that gives a wanted Z0"},
     {"analyze-coupled-microstrip", "acm", CalculatorKind::analyzeMicrostrip,
      "Zdiff, Zodd, Zeven of a coupled microstrip pair", true},
     {"design-coupled-microstrip", "dcm", CalculatorKind::designMicrostrip,
@@ -29,8 +28,8 @@ constexpr Subcommand subcommandTable[] = {
 };
 
 constexpr GeneralOptionInfo generalOptions[] = {
-    {GeneralOption::format, "format", true}, {GeneralOption::input, "input", true},
-    {GeneralOption::units, "units", true},   {GeneralOption::asTyped, "as-typed", false},
+    {GeneralOption::format, "format", true},    {GeneralOption::input, "input", true},
+    {GeneralOption::units, "units", true},      {GeneralOption::asTyped, "as-typed", false},
     {GeneralOption::precise, "precise", false}, {GeneralOption::method, "method", true},
     {GeneralOption::help, "help", false},
 };
@@ -103,7 +102,8 @@ std::string_view unitNameOf(UnitKind kind) {
 // More about a field, where the calculator gives it a meaning of its own.
 std::string_view noteOf(CalculatorKind kind, std::string_view key) {
     if (key == "height")
-        return isStripline(kind) ? "from each ground plane to the strip" : "the board's, from the ground plane to the strip";
+        return isStripline(kind) ? "from each ground plane to the strip"
+                                 : "the board's, from the ground plane to the strip";
     if (key == "thickness") return "also a copper weight in oz (1 oz = 1.37 mil)";
     return "";
 }
@@ -128,7 +128,8 @@ std::string optionRowsHelp(const std::vector<OptionRow>& rows) {
     std::string text;
     for (const OptionRow& row : rows) {
         // A dielectric constant's value reads ER, whichever layer it is of.
-        const std::string_view placeholderKey = row.unit == UnitKind::plain ? std::string_view("er") : row.key;
+        const std::string_view placeholderKey =
+            row.unit == UnitKind::plain ? std::string_view("er") : row.key;
         std::string line = "  --" + std::string(row.option) + " " + placeholderOf(row.unit, placeholderKey);
         line.resize(std::max<std::size_t>(line.size() + 1, 19), ' ');
         line += quantityOf(row.key).meaning;
@@ -155,7 +156,8 @@ std::string fieldsHelp(CalculatorKind kind) {
     std::vector<OptionRow> rows;
     const DesignValues startUp;
     for (const FieldInfo& field : calculatorFields(kind))
-        rows.push_back({field.key, field.key, field.unit, startValueOf(startUp.*field.value, field.unit), noteOf(kind, field.key)});
+        rows.push_back({field.key, field.key, field.unit, startValueOf(startUp.*field.value, field.unit),
+                        noteOf(kind, field.key)});
     return optionRowsHelp(rows);
 }
 
@@ -168,16 +170,20 @@ std::string pairFieldsHelp(const LineKind& line) {
     for (const FieldInfo& field : calculatorFields(analysisOf(line.kind))) {
         std::string_view note = noteOf(line.kind, field.key);
         if (design && field.key == "width") note = "give it or --gap, not both: the other is solved";
-        rows.push_back({field.key, field.key, field.unit, startValueOf(startUp.*field.value, field.unit), note});
+        rows.push_back(
+            {field.key, field.key, field.unit, startValueOf(startUp.*field.value, field.unit), note});
         if (field.key == "width")
             rows.push_back({"gap", "gap", UnitKind::length, startValueOf(defaultGap, UnitKind::length),
                             design ? "give it or --width, not both: the other is solved" : ""});
     }
-    if (design) rows.push_back({"zdiff", "zdiff", UnitKind::impedance, startValueOf(defaultZdiff, UnitKind::impedance), ""});
+    if (design)
+        rows.push_back(
+            {"zdiff", "zdiff", UnitKind::impedance, startValueOf(defaultZdiff, UnitKind::impedance), ""});
     if (isMicrostripKind(line.kind)) {
-        rows.push_back({"mask-thickness", "mask_thickness", UnitKind::length, startValueOf(0, UnitKind::length),
+        rows.push_back({"mask-thickness", "mask_thickness", UnitKind::length,
+                        startValueOf(0, UnitKind::length), "(field method)"});
+        rows.push_back({"mask-er", "mask_er", UnitKind::plain, startValueOf(defaultMaskEr, UnitKind::plain),
                         "(field method)"});
-        rows.push_back({"mask-er", "mask_er", UnitKind::plain, startValueOf(defaultMaskEr, UnitKind::plain), "(field method)"});
     } else {
         rows.push_back({"height-above", "height_above", UnitKind::length, "[--height]",
                         "an offset stripline (field method)"});
@@ -277,8 +283,9 @@ std::string methodHelp(CalculatorKind kind) {
             "                   dispersion law applied to the solved static value (the\n"
             "                   board's Er in the law); Z0 is the static one.\n";
     }
-    text += "                   --as-typed does not apply (no screen is involved).\n"
-            "Field method only (the formula method refuses them):\n";
+    text +=
+        "                   --as-typed does not apply (no screen is involved).\n"
+        "Field method only (the formula method refuses them):\n";
     auto row = [&](std::string_view option, std::string_view meaning, std::string_view startValue) {
         std::string line = "  --" + std::string(option);
         line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
@@ -392,7 +399,8 @@ std::optional<LineOption> lineOption(const LineKind& line, std::string_view name
     const CalculatorKind kind = line.kind;
     if (line.pair) {
         for (const PairInput& input : pairInputs(line))
-            if (input.key == name) return LineOption{input.key, input.entry, input.unit, &quantityOf(input.key)};
+            if (input.key == name)
+                return LineOption{input.key, input.entry, input.unit, &quantityOf(input.key)};
     }
     const auto& fields = calculatorFields(line.pair ? analysisOf(kind) : kind);
     for (std::size_t i = 0; i < fields.size(); ++i)

@@ -24,8 +24,8 @@ struct Subcommand {
     std::string_view name;       // "analyze-microstrip"
     std::string_view shortName;  // "am"
     CalculatorKind kind;
-    std::string_view summary;    // for korvat --help
-    bool pair = false;           // the edge-coupled pair on that structure (acm, dcm, acs, dcs)
+    std::string_view summary;  // for korvat --help
+    bool pair = false;         // the edge-coupled pair on that structure (acm, dcm, acs, dcs)
     LineKind line() const { return {kind, pair}; }
 };
 std::span<const Subcommand> subcommands();

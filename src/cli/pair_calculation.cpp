@@ -16,8 +16,9 @@ namespace {
 
 // The figures of an analysis, in the order of analysisKeys.
 constexpr std::string_view analysisKeys[] = {
-    "zodd",           "zeven",           "zdiff",     "zcommon", "effective_er_odd", "effective_er_even",
-    "coupling",       "wavelength_odd",  "wavelength_even", "delay_odd", "delay_even", "z0", "effective_er"};
+    "zodd",        "zeven",          "zdiff",           "zcommon",   "effective_er_odd", "effective_er_even",
+    "coupling",    "wavelength_odd", "wavelength_even", "delay_odd", "delay_even",       "z0",
+    "effective_er"};
 constexpr UnitKind analysisUnits[] = {
     UnitKind::impedance, UnitKind::impedance, UnitKind::impedance, UnitKind::impedance, UnitKind::plain,
     UnitKind::plain,     UnitKind::plain,     UnitKind::length,    UnitKind::length,    UnitKind::plain,
@@ -26,7 +27,8 @@ constexpr std::size_t analysisCount = std::size(analysisKeys);
 
 constexpr std::string_view widthWindowKeys[] = {"width_low_5pct", "width_high_5pct", "width_low_10pct",
                                                 "width_high_10pct"};
-constexpr std::string_view gapWindowKeys[] = {"gap_low_5pct", "gap_high_5pct", "gap_low_10pct", "gap_high_10pct"};
+constexpr std::string_view gapWindowKeys[] = {"gap_low_5pct", "gap_high_5pct", "gap_low_10pct",
+                                              "gap_high_10pct"};
 
 bool solvesWidth(const LineKind& line) { return line.solve == PairSolve::width; }
 
@@ -94,8 +96,11 @@ struct Modes {
 // The microstrip's Er_eff at f from a static one: Kirschning and Jansen's law, for a strip of
 // the pair's width on its board.
 double dispersed(const PairCase& c, double erStatic) {
-    return kirschningJansenDispersion(
-        {.erStatic = erStatic, .er = c.v.er, .W = c.v.lineWidth, .h = c.v.dielectricThickness, .f = c.v.frequency});
+    return kirschningJansenDispersion({.erStatic = erStatic,
+                                       .er = c.v.er,
+                                       .W = c.v.lineWidth,
+                                       .h = c.v.dielectricThickness,
+                                       .f = c.v.frequency});
 }
 
 // The field solver's pair and the strip alone; a refusal's words otherwise.
@@ -115,8 +120,12 @@ std::optional<Modes> fieldModes(bool microstrip, const PairCase& c, const solver
         const auto s = solver::solveMicrostrip(g.line);
         if (!s) return why = s.refusal(), std::nullopt;
         single = *s;
-        return Modes{pair.odd.z0, pair.even.z0, dispersed(c, pair.odd.effectiveEr), dispersed(c, pair.even.effectiveEr),
-                     single.z0, dispersed(c, single.effectiveEr)};
+        return Modes{pair.odd.z0,
+                     pair.even.z0,
+                     dispersed(c, pair.odd.effectiveEr),
+                     dispersed(c, pair.even.effectiveEr),
+                     single.z0,
+                     dispersed(c, single.effectiveEr)};
     }
     const solver::StriplinePairGeometry g = striplineOf(c);
     if (solvedPair) {
@@ -129,14 +138,19 @@ std::optional<Modes> fieldModes(bool microstrip, const PairCase& c, const solver
     const auto s = solver::solveStripline(g.line);
     if (!s) return why = s.refusal(), std::nullopt;
     single = *s;
-    return Modes{pair.odd.z0, pair.even.z0, pair.odd.effectiveEr, pair.even.effectiveEr, single.z0, single.effectiveEr};
+    return Modes{pair.odd.z0,           pair.even.z0, pair.odd.effectiveEr,
+                 pair.even.effectiveEr, single.z0,    single.effectiveEr};
 }
 
 CoupledAnalysis formulaAnalysis(bool microstrip, const PairCase& c) {
     const DesignValues& v = c.v;
     if (microstrip)
-        return coupledMicrostripAnalysis(
-            {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .S = c.gap, .er = v.er});
+        return coupledMicrostripAnalysis({.f = v.frequency,
+                                          .h = v.dielectricThickness,
+                                          .t = v.conductorThickness,
+                                          .W = v.lineWidth,
+                                          .S = c.gap,
+                                          .er = v.er});
     return coupledStriplineAnalysis(
         {.h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth, .S = c.gap, .er = v.er});
 }
@@ -154,8 +168,12 @@ std::string_view refusalWords(CoupledRefusal refusal) {
 
 // The analysis's figures into results[first..], from the modes.
 void fill(std::vector<CaseFigure>& results, std::size_t first, const Modes& m, double fMHz) {
-    const CoupledLineResult r = coupledResult(
-        {.zOdd = m.zOdd, .zEven = m.zEven, .erOdd = m.erOdd, .erEven = m.erEven, .zSingle = m.zSingle, .erSingle = m.erSingle});
+    const CoupledLineResult r = coupledResult({.zOdd = m.zOdd,
+                                               .zEven = m.zEven,
+                                               .erOdd = m.erOdd,
+                                               .erEven = m.erEven,
+                                               .zSingle = m.zSingle,
+                                               .erSingle = m.erSingle});
     const double secondsPerMetreOdd = std::sqrt(r.erOdd) / speedOfLight;
     const double secondsPerMetreEven = std::sqrt(r.erEven) / speedOfLight;
     const double values[analysisCount] = {r.zOdd,
@@ -211,7 +229,8 @@ std::optional<std::string> pairGeometryRefusal(const LineKind& line, const Field
                                        : solver::striplineGeometryRefusal(striplineOf(c).line);
     if (!why.empty()) return why;
     const double ratio = c.gap / c.v.dielectricThickness;
-    if (!(ratio >= 1e-4 && ratio <= 1e4)) return std::string("the gap must lie between 1e-4 and 1e4 times the height");
+    if (!(ratio >= 1e-4 && ratio <= 1e4))
+        return std::string("the gap must lie between 1e-4 and 1e4 times the height");
     return std::nullopt;
 }
 
@@ -223,10 +242,12 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
     CaseRecord& record = result.record;
     const auto& fields = calculatorFields(analysisOf(line.kind));
     result.pairInputs[0] = {"gap", UnitKind::length, c.gap, true, {}};
-    result.pairInputs[1] = design ? CaseFigure{"target_zdiff", UnitKind::impedance, c.zdiff, true, {}} : CaseFigure{};
+    result.pairInputs[1] =
+        design ? CaseFigure{"target_zdiff", UnitKind::impedance, c.zdiff, true, {}} : CaseFigure{};
     const auto geometry = geometryInputs(line.kind);
-    const double geometryValues[] = {microstrip ? c.maskThickness : c.heightAbove.value_or(c.v.dielectricThickness),
-                                     microstrip ? c.maskEr : c.erAbove.value_or(c.v.er)};
+    const double geometryValues[] = {
+        microstrip ? c.maskThickness : c.heightAbove.value_or(c.v.dielectricThickness),
+        microstrip ? c.maskEr : c.erAbove.value_or(c.v.er)};
     for (std::size_t k = 0; k < result.geometry.size(); ++k)
         result.geometry[k] = method == Method::field && k < geometry.size()
                                  ? CaseFigure{geometry[k].key, geometry[k].unit, geometryValues[k], true, {}}
@@ -262,7 +283,8 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
         Window w5, w10;
         std::string why;
         if (method == Method::field) {
-            const solver::PairDimension which = width ? solver::PairDimension::width : solver::PairDimension::gap;
+            const solver::PairDimension which =
+                width ? solver::PairDimension::width : solver::PairDimension::gap;
             if (microstrip) {
                 const solver::MicrostripPairGeometry g = microstripOf(c);
                 const auto d = solver::designMicrostripPair(g, c.zdiff, which);
@@ -306,15 +328,18 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
                 if (!a) return std::nullopt;
                 return a.result.zDiff;
             };
-            const CoupledDesign d = designCoupled(
-                zdiffOf, {.target = c.zdiff, .dimension = width ? CoupledDimension::width : CoupledDimension::gap, .h = h});
+            const CoupledDesign d =
+                designCoupled(zdiffOf, {.target = c.zdiff,
+                                        .dimension = width ? CoupledDimension::width : CoupledDimension::gap,
+                                        .h = h});
             if (d) {
                 value = d.value;
                 w5 = {d.within5.low, d.within5.high};
                 w10 = {d.within10.low, d.within10.high};
-            } else if (d.failure == CoupledDesignFailure::targetTooHigh || d.failure == CoupledDesignFailure::targetTooLow) {
-                why = "the closed forms' Zdiff there runs from " + number(d.reachLow) + " to " + number(d.reachHigh) +
-                      " ohms";
+            } else if (d.failure == CoupledDesignFailure::targetTooHigh ||
+                       d.failure == CoupledDesignFailure::targetTooLow) {
+                why = "the closed forms' Zdiff there runs from " + number(d.reachLow) + " to " +
+                      number(d.reachHigh) + " ohms";
             } else {
                 why = "the closed forms cannot be evaluated over that range";
             }
@@ -327,15 +352,18 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
             if (method == Method::field)
                 result.warningText += "the field solver: " + why + " (inches: from 0.001 h to 100 h)";
             else
-                result.warningText += std::string("no ") + dimension + " from 0.001 h to 100 h (" + number(0.001 * h) +
-                                      " to " + number(100 * h) + " in) reaches it; " + why;
+                result.warningText += std::string("no ") + dimension + " from 0.001 h to 100 h (" +
+                                      number(0.001 * h) + " to " + number(100 * h) + " in) reaches it; " +
+                                      why;
             return;
         }
         (width ? c.v.lineWidth : c.gap) = value;
         result.pairInputs[0].value = c.gap;
         record.results[0] = {dimension, UnitKind::length, value, true, {}};
         const double ends[] = {w5.low, w5.high, w10.low, w10.high};
-        for (std::size_t k = 0; k < 4; ++k) record.results[first + analysisCount + k] = {keys[first + analysisCount + k], UnitKind::length, ends[k], true, {}};
+        for (std::size_t k = 0; k < 4; ++k)
+            record.results[first + analysisCount + k] = {
+                keys[first + analysisCount + k], UnitKind::length, ends[k], true, {}};
     }
     finishInputs();
 
@@ -346,19 +374,25 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
         fill(record.results, first, *m, c.v.frequency);
     } else {
         const CoupledAnalysis a = formulaAnalysis(microstrip, c);
-        if (!a) return fault(std::string("the coupled closed forms: ") + std::string(refusalWords(a.refusal)));
+        if (!a)
+            return fault(std::string("the coupled closed forms: ") + std::string(refusalWords(a.refusal)));
         const CoupledLineResult& r = a.result;
         fill(record.results, first,
-             {.zOdd = r.zOdd, .zEven = r.zEven, .erOdd = r.erOdd, .erEven = r.erEven, .zSingle = r.zSingle, .erSingle = r.erSingle},
+             {.zOdd = r.zOdd,
+              .zEven = r.zEven,
+              .erOdd = r.erOdd,
+              .erEven = r.erEven,
+              .zSingle = r.zSingle,
+              .erSingle = r.erSingle},
              c.v.frequency);
         if (!a.withinStatedRange) {
             record.warning = WarningId::inaccurate;
-            result.warningText = microstrip
-                                     ? "outside the closed forms' stated range (W/h and S/h 0.1-10, Er up to 18, f h "
-                                       "up to 15 GHz mm); --method field solves the cross-section"
-                                     : "outside the closed forms' stated range (copper up to a tenth of the plane "
-                                       "spacing, a gap of at least 5 times the copper); --method field solves the "
-                                       "cross-section";
+            result.warningText =
+                microstrip ? "outside the closed forms' stated range (W/h and S/h 0.1-10, Er up to 18, f h "
+                             "up to 15 GHz mm); --method field solves the cross-section"
+                           : "outside the closed forms' stated range (copper up to a tenth of the plane "
+                             "spacing, a gap of at least 5 times the copper); --method field solves the "
+                             "cross-section";
         }
     }
     for (const CaseFigure& figure : record.results)

@@ -44,9 +44,9 @@ private:
     // A range is worked out in the unit of its start, so that 0.1mm:1mm:0.05mm has the points
     // 0.1, 0.15, ... mm, each then converted as a value written so would be.
     struct Segment {
-        FieldEntry single;  // when count is 0
+        FieldEntry single;                           // when count is 0
         double start = 0.0, stop = 0.0, step = 0.0;  // in the start's unit
-        double multiplier = 1.0, divisor = 1.0;     // of the start's unit
+        double multiplier = 1.0, divisor = 1.0;      // of the start's unit
         bool converted = false;
         std::uint64_t count = 0;  // points of a range
     };

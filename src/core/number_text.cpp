@@ -159,7 +159,8 @@ Reading readBasedInteger(std::string_view text, std::size_t i) {
     for (; i < text.size(); ++i) {
         const int digit = digitValue(text[i]);
         if (digit < 0 || digit >= base) break;
-        const std::uint64_t next = bits * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        const std::uint64_t next =
+            bits * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (next > 0xFFFFFFFFu) break;
         bits = next;
     }
@@ -175,9 +176,8 @@ Reading readBasedInteger(std::string_view text, std::size_t i) {
     return checkMarker(next, {value, 0}, NumberShape{});
 }
 
-constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The nearest double of n times ten to the power p, n having at most 19 digits.
 Reading scaledDecimal(std::uint64_t n, int p, bool negative) {
@@ -263,7 +263,8 @@ Reading readDecimal(std::string_view text, std::size_t i) {
     Reading reading;
     if (n != 0) {
         // The used digits padded to 19 are n times 10^(19 - used); the padding goes into the power.
-        const int p = std::clamp((negativeExponent ? -written : written) + q - usedDigits, lowestPower, highestPower);
+        const int p =
+            std::clamp((negativeExponent ? -written : written) + q - usedDigits, lowestPower, highestPower);
         reading = scaledDecimal(n, p + (usedDigits - used), negative);
         if (reading.fault != 0) return reading;
     }
@@ -315,7 +316,8 @@ double timesPowerOfTen(double value, long long power) {
 std::string strippedOfBlanks(std::string_view text) {
     const auto blank = [](char c) { return isInnerBlank(c); };
     const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    const auto last = std::find_if_not(text.rbegin(), std::string_view::reverse_iterator(first), blank).base();
+    const auto last =
+        std::find_if_not(text.rbegin(), std::string_view::reverse_iterator(first), blank).base();
     return std::string(first, last);
 }
 

@@ -55,8 +55,8 @@ Root findMonotoneRoot(const Function& f, double target, Bounds bounds, double st
         return s;
     };
 
-    const double x0 = positiveFinite(start) ? std::clamp(start, bounds.lo, bounds.hi)
-                                            : std::sqrt(bounds.lo * bounds.hi);
+    const double x0 =
+        positiveFinite(start) ? std::clamp(start, bounds.lo, bounds.hi) : std::sqrt(bounds.lo * bounds.hi);
     const double u0 = x0 == bounds.lo ? ulo : x0 == bounds.hi ? uhi : std::log(x0);
     Point a, b;
     if (!eval(u0, a)) return s;
@@ -133,8 +133,8 @@ Range rangeWithin(const Function& f, double target, double fraction, Bounds boun
     double ends[2];
     bool limited[2];
     for (int side = 0; side < 2; ++side) {
-        const Root s = findMonotoneRoot(f, target * (side == 0 ? 1 + fraction : 1 - fraction), bounds,
-                                        x0, settings);
+        const Root s =
+            findMonotoneRoot(f, target * (side == 0 ? 1 + fraction : 1 - fraction), bounds, x0, settings);
         r.evaluations += s.evaluations;
         if (s.found == Found::root || s.found == Found::outOfReach) {
             ends[side] = s.x;  // at a bound: the bound nearest the band's edge

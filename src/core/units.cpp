@@ -22,17 +22,27 @@ struct Unit {
 
 constexpr double um = micrometresPerInch;
 constexpr Unit lengthUnits[] = {
-    {"in", 1.0},       {"mil", 1.0, milsPerInch},  {"thou", 1.0, milsPerInch},
-    {"mm", 1.0, millimetresPerInch}, {"um", 1.0, um},  {"\xc2\xb5m", 1.0, um},  // µ, micro sign
+    {"in", 1.0},
+    {"mil", 1.0, milsPerInch},
+    {"thou", 1.0, milsPerInch},
+    {"mm", 1.0, millimetresPerInch},
+    {"um", 1.0, um},
+    {"\xc2\xb5m", 1.0, um},  // µ, micro sign
     {"\xce\xbcm", 1.0, um},  // μ, Greek mu
     {"\xe6m", 1.0, um},      // µ as code page 437 has it, typed into a screen's field
     {"cm", 1.0, centimetresPerInch},
 };
 constexpr Unit conductorUnits[] = {
-    {"in", 1.0},       {"mil", 1.0, milsPerInch},  {"thou", 1.0, milsPerInch},
-    {"mm", 1.0, millimetresPerInch}, {"um", 1.0, um},  {"\xc2\xb5m", 1.0, um},
-    {"\xce\xbcm", 1.0, um},              {"\xe6m", 1.0, um},
-    {"cm", 1.0, centimetresPerInch}, {"oz", 1.37, milsPerInch},  // copper weight: 1 oz/ft² is 1.37 mil thick
+    {"in", 1.0},
+    {"mil", 1.0, milsPerInch},
+    {"thou", 1.0, milsPerInch},
+    {"mm", 1.0, millimetresPerInch},
+    {"um", 1.0, um},
+    {"\xc2\xb5m", 1.0, um},
+    {"\xce\xbcm", 1.0, um},
+    {"\xe6m", 1.0, um},
+    {"cm", 1.0, centimetresPerInch},
+    {"oz", 1.37, milsPerInch},  // copper weight: 1 oz/ft² is 1.37 mil thick
 };
 constexpr Unit frequencyUnits[] = {{"hz", 1.0, 1e6}, {"khz", 1.0, 1e3}, {"mhz", 1.0}, {"ghz", 1e3}};
 constexpr Unit impedanceUnits[] = {{"ohm", 1.0}};
@@ -138,7 +148,8 @@ QuantityReading readQuantity(std::string_view text, UnitKind kind) {
         reading.converted = true;
         reading.multiplier = known.multiplier;
         reading.divisor = known.divisor;
-        if (!std::isfinite(reading.value) || (reading.value == 0.0 && value != 0.0)) return failed("out of range");
+        if (!std::isfinite(reading.value) || (reading.value == 0.0 && value != 0.0))
+            return failed("out of range");
         return reading;
     }
     if (kind == UnitKind::plain) return failed("takes no unit");

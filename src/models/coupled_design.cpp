@@ -13,12 +13,9 @@ constexpr root_search::Settings searchSettings{.tolerance = designTolerance / 2,
 
 CoupledDesignFailure failureOf(root_search::Found found) {
     switch (found) {
-    case root_search::Found::refused:
-        return CoupledDesignFailure::analysisRefused;
-    case root_search::Found::badRequest:
-        return CoupledDesignFailure::badRequest;
-    default:
-        return CoupledDesignFailure::noConvergence;
+        case root_search::Found::refused: return CoupledDesignFailure::analysisRefused;
+        case root_search::Found::badRequest: return CoupledDesignFailure::badRequest;
+        default: return CoupledDesignFailure::noConvergence;
     }
 }
 
@@ -28,7 +25,9 @@ ToleranceWindow windowOf(const root_search::Range& r) {
 
 }  // namespace
 
-const char* coupledDimensionName(CoupledDimension d) { return d == CoupledDimension::width ? "width" : "gap"; }
+const char* coupledDimensionName(CoupledDimension d) {
+    return d == CoupledDimension::width ? "width" : "gap";
+}
 
 CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& request) {
     CoupledDesign out;
@@ -39,8 +38,8 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
     }
     const root_search::Function f = zdiff;
     const root_search::Bounds bounds{designLowestRatio * request.h, designHighestRatio * request.h};
-    const root_search::Root root =
-        root_search::findMonotoneRoot(f, request.target, bounds, std::sqrt(bounds.lo * bounds.hi), searchSettings);
+    const root_search::Root root = root_search::findMonotoneRoot(
+        f, request.target, bounds, std::sqrt(bounds.lo * bounds.hi), searchSettings);
     out.evaluations = root.evaluations;
     if (root.found == root_search::Found::outOfReach) {
         const std::optional<double> zLow = zdiff(bounds.lo), zHigh = zdiff(bounds.hi);
@@ -62,10 +61,12 @@ CoupledDesign designCoupled(const ZdiffOf& zdiff, const CoupledDesignRequest& re
     out.value = root.x;
     out.zdiff = root.value;
 
-    const root_search::Range r5 = root_search::rangeWithin(f, request.target, 0.05, bounds, root.x, searchSettings);
+    const root_search::Range r5 =
+        root_search::rangeWithin(f, request.target, 0.05, bounds, root.x, searchSettings);
     out.windowEvaluations += r5.evaluations;
-    const root_search::Range r10 = r5 ? root_search::rangeWithin(f, request.target, 0.10, bounds, root.x, searchSettings)
-                                      : root_search::Range{};
+    const root_search::Range r10 =
+        r5 ? root_search::rangeWithin(f, request.target, 0.10, bounds, root.x, searchSettings)
+           : root_search::Range{};
     out.windowEvaluations += r10.evaluations;
     if (!r5 || !r10) {
         out.failure = failureOf(r5 ? r10.found : r5.found);

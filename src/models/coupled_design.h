@@ -36,7 +36,7 @@ struct CoupledDesignRequest {
 
 inline constexpr double designLowestRatio = 0.001;  // of h
 inline constexpr double designHighestRatio = 100;
-inline constexpr double designTolerance = 1e-4;     // relative, in Zdiff
+inline constexpr double designTolerance = 1e-4;  // relative, in Zdiff
 
 // The dimensions between which Zdiff stays within a tolerance of the target; an end that lies
 // beyond the search range is the range's end, and says so.
@@ -49,22 +49,22 @@ struct ToleranceWindow {
 
 enum class CoupledDesignFailure {
     none,
-    targetTooHigh,      // above every Zdiff in the range
-    targetTooLow,       // below every Zdiff in the range
-    analysisRefused,    // the analysis gave no Zdiff at a point the search needed
-    noConvergence,      // the search used up its analyses (Zdiff not monotone there)
-    badRequest,         // a target or h not positive and finite
+    targetTooHigh,    // above every Zdiff in the range
+    targetTooLow,     // below every Zdiff in the range
+    analysisRefused,  // the analysis gave no Zdiff at a point the search needed
+    noConvergence,    // the search used up its analyses (Zdiff not monotone there)
+    badRequest,       // a target or h not positive and finite
 };
 
 struct CoupledDesign {
     CoupledDesignFailure failure = CoupledDesignFailure::none;
     CoupledDimension dimension = CoupledDimension::width;  // what was solved for (or failed)
-    double value = 0;   // the solved dimension
-    double zdiff = 0;   // its Zdiff
-    ToleranceWindow within5;   // ±5 %
-    ToleranceWindow within10;  // ±10 %
-    int evaluations = 0;       // analyses to find the value
-    int windowEvaluations = 0; // and then the windows
+    double value = 0;                                      // the solved dimension
+    double zdiff = 0;                                      // its Zdiff
+    ToleranceWindow within5;                               // ±5 %
+    ToleranceWindow within10;                              // ±10 %
+    int evaluations = 0;                                   // analyses to find the value
+    int windowEvaluations = 0;                             // and then the windows
     double reachLow = 0;   // when out of reach: the lowest and highest Zdiff in the range, for
     double reachHigh = 0;  //   messages (0 otherwise)
 

@@ -20,9 +20,9 @@ namespace korvat {
 struct CoupledModes {
     double zOdd = 0;
     double zEven = 0;
-    double erOdd = 0;   // effective dielectric constant of the odd mode
-    double erEven = 0;  // and of the even mode
-    double zSingle = 0;   // one strip alone on the same board, for orientation
+    double erOdd = 0;    // effective dielectric constant of the odd mode
+    double erEven = 0;   // and of the even mode
+    double zSingle = 0;  // one strip alone on the same board, for orientation
     double erSingle = 0;
 };
 
@@ -70,7 +70,8 @@ struct CoupledAnalysis {
 };
 
 inline bool coupledResultFinite(const CoupledLineResult& r) {
-    const double all[] = {r.zOdd, r.zEven, r.zDiff, r.zCommon, r.erOdd, r.erEven, r.coupling, r.zSingle, r.erSingle};
+    const double all[] = {r.zOdd,   r.zEven,    r.zDiff,   r.zCommon, r.erOdd,
+                          r.erEven, r.coupling, r.zSingle, r.erSingle};
     for (const double v : all) {
         if (!std::isfinite(v)) return false;
     }

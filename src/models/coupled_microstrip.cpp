@@ -115,8 +115,8 @@ struct WidthTerms {
     double lu = 0;  // ln u
     double P1 = 0;
     double P3 = 0;
-    double R3 = 0;  // also the even mode's p_e
-    double R6e = 0; // exp(−22.2·u^1.92), also in the even mode's d_e
+    double R3 = 0;   // also the even mode's p_e
+    double R6e = 0;  // exp(−22.2·u^1.92), also in the even mode's d_e
 };
 WidthTerms widthTerms(const Terms& k, double u) {
     WidthTerms w;
@@ -139,8 +139,8 @@ struct ImpedanceDispersion {
     double R17 = 0;
     double z = 0;
 };
-ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, const WidthTerms& w, double lnErStatic,
-                                              double lnErAtF, double zStatic) {
+ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, const WidthTerms& w,
+                                              double lnErStatic, double lnErAtF, double zStatic) {
     const double R2 = 0.267 * powi(u, 7);
     const double R7 = 1.206 - k.R1e * (1 - exp(-R2));
     const double R8 = 1 + 1.275 * (1 - exp(-w.R3 * k.CeF));
@@ -208,7 +208,8 @@ StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er
 
     const double Q4odd = uo == ue ? Q4even : evenQ4(gap, uo);
     const double Q5 = 1.794 + 1.14 * log(1 + 0.638 / (g + 0.517 * exp(2.43 * lg)));
-    const double Q6 = 0.2305 + log(powi(g, 10) / (1 + powi(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * exp(1.154 * lg)) / 5.1;
+    const double Q6 =
+        0.2305 + log(powi(g, 10) / (1 + powi(g / 5.8, 10))) / 281.3 + log(1 + 0.598 * exp(1.154 * lg)) / 5.1;
     const double Q7 = (10 + 190 * sq(g)) / (1 + 82.3 * cube(g));
     const double Q8 = exp(-6.5 - 0.95 * lg - powi(g / 0.15, 5));
     const double Q9 = log(Q7) * (Q8 + 1 / 16.5);
@@ -266,7 +267,8 @@ DispersedModes pairDispersion(const Terms& k, double u, const WidthTerms& w, dou
     const double qe = 0.016 + pow(0.0514 * er * Q21, 4.524);
     const double de = qe / (0.3838 + 0.386 * qe) * w.R6e * k.deF;
     const double Ce = 1 + 1.275 * (1 - exp(-w.R3 * k.CeF)) - Q12 + Q16 - Q17 + Q18 + Q20;
-    d.zEven = s.zEven * pow((0.9408 * exp(Ce * one.lnErAtF) - 0.9603) / ((0.9408 - de) * exp(Ce * one.lnErStatic) - 0.9603),
+    d.zEven = s.zEven * pow((0.9408 * exp(Ce * one.lnErAtF) - 0.9603) /
+                                ((0.9408 - de) * exp(Ce * one.lnErStatic) - 0.9603),
                             one.R17);
 
     // Odd-mode impedance, drawn towards the single strip's.
@@ -338,8 +340,8 @@ struct Strip {
     double lnErAtF = 0;
 };
 
-Strip strip(const Terms& k, double u, const WidthTerms& w, const coupled_microstrip_detail::WidthCorrection& d,
-            double tn, double er, double fn) {
+Strip strip(const Terms& k, double u, const WidthTerms& w,
+            const coupled_microstrip_detail::WidthCorrection& d, double tn, double er, double fn) {
     using namespace coupled_microstrip_detail;
     const double zr = airImpedance(u + d.onBoard);
     const double erR = effectiveEr(u + d.onBoard, er, k.b);
@@ -367,7 +369,8 @@ Strip strip(const Terms& k, double u, const WidthTerms& w, const coupled_microst
 MicrostripStrip hammerstadJensenStrip(double f, double h, double t, double W, double er) {
     const double fn = normalisedFrequency(f, h);
     const Terms k = boardTerms(er, fn);
-    return strip(k, W / h, widthTerms(k, W / h), widthCorrection(W / h, t / h, k.sechEr), t / h, er, fn).figures;
+    return strip(k, W / h, widthTerms(k, W / h), widthCorrection(W / h, t / h, k.sechEr), t / h, er, fn)
+        .figures;
 }
 
 double kirschningJansenDispersion(const DispersionInputs& in) {
@@ -426,7 +429,7 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     s.erOdd *= alone.airShare;
     const SingleAtF one{alone.lnErStatic, alone.lnErAtF, alone.R17, single.z0};
     const DispersedModes d = fn > 0 ? pairDispersion(k, u, wt, g, in.er, s, one)
-                                      : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
+                                    : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
     a.result = coupledResult({.zOdd = d.zOdd,
                               .zEven = d.zEven,
                               .erOdd = d.erOdd,

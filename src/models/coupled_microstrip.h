@@ -64,8 +64,8 @@ namespace coupled_microstrip_detail {
 // What depends on the board (Er, and f·h) alone, computed once for every strip on it. The names
 // are the papers': a term here is the part of P_n, Q_n or R_n that holds neither u nor g.
 struct BoardTerms {
-    double b = 0;          // Hammerstad and Jensen's b(Er)
-    double sechEr = 0;     // sech √(Er − 1), of the thickness correction on the board
+    double b = 0;       // Hammerstad and Jensen's b(Er)
+    double sechEr = 0;  // sech √(Er − 1), of the thickness correction on the board
     // Er_eff dispersion
     double P1f = 0, P2 = 0, P3f = 0, P4 = 0, P6 = 0, P9 = 0, P11f = 0, P13 = 0, P14 = 0, fn1576 = 0;
     // impedance dispersion, even mode

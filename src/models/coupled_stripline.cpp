@@ -64,7 +64,7 @@ double coupled_stripline_detail::fringingCapacitance(double x) {
     const double zeroThickness = 2 * std::numbers::ln2 / pi;
     if (x <= 0) return zeroThickness;
     const double r = 1 / (1 - x);
-    const double growth = x / (1 - x);                // 1/(1−x) − 1
+    const double growth = x / (1 - x);               // 1/(1−x) − 1
     const double opening = x * (2 - x) / sq(1 - x);  // 1/(1−x)² − 1
     return (2 * r * std::log(r + 1) - growth * std::log(opening)) / pi;
 }
@@ -107,8 +107,12 @@ CoupledAnalysis coupledStriplineAnalysis(const CoupledStriplineInputs& in) {
     const double r = cf / cf0;
     const double zEven = 1 / (1 / zSingle - r * (1 / zSingle0 - 1 / zEven0));
     const double zOdd = 1 / (1 / zSingle + r * (1 / zOdd0 - 1 / zSingle0));
-    a.result = coupledResult(
-        {.zOdd = zOdd, .zEven = zEven, .erOdd = in.er, .erEven = in.er, .zSingle = zSingle, .erSingle = in.er});
+    a.result = coupledResult({.zOdd = zOdd,
+                              .zEven = zEven,
+                              .erOdd = in.er,
+                              .erEven = in.er,
+                              .zSingle = zSingle,
+                              .erSingle = in.er});
     if (!coupledResultFinite(a.result)) {
         a.result = {};
         a.refusal = CoupledRefusal::notFinite;

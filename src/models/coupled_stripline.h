@@ -32,10 +32,10 @@
 namespace korvat {
 
 struct CoupledStriplineInputs {
-    double h;   // each plane to the strip
-    double t;   // strip thickness
-    double W;   // each strip's width
-    double S;   // gap between the strips' facing edges
+    double h;  // each plane to the strip
+    double t;  // strip thickness
+    double W;  // each strip's width
+    double S;  // gap between the strips' facing edges
     double er;
 };
 

@@ -22,9 +22,7 @@ inline constexpr Checked pi{sharedPi};
 inline constexpr double freeSpaceWavelengthAt1MHz = 11811.023;
 
 // The wavelength in inches at f MHz on a line whose effective dielectric constant is er.
-inline Checked lineWavelength(Checked er, Checked f) {
-    return freeSpaceWavelengthAt1MHz / (sqrt(er) * f);
-}
+inline Checked lineWavelength(Checked er, Checked f) { return freeSpaceWavelengthAt1MHz / (sqrt(er) * f); }
 
 // Per metre of a TEM line of impedance z0 whose effective dielectric constant is er:
 //   delay sqrt(er) / c (s/m), inductance z0 sqrt(er) / c (H/m), capacitance sqrt(er) / (z0 c) (F/m).

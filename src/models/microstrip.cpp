@@ -138,9 +138,7 @@ MicrostripAnalysis microstripAnalysis(const MicrostripAnalysisInputs& in,
     trap.step([&] { effectiveEr = dispersedEr(f, B, h, er, E0); });
     trap.step([&] { wavelength = lineWavelength(effectiveEr, f); });
     const double z0 = B < 0 ? 0 : B.value();
-    return {{z0, effectiveEr.value(), wavelength.value()},
-            trap.fault(),
-            {B.value(), Za.value(), E0.value()}};
+    return {{z0, effectiveEr.value(), wavelength.value()}, trap.fault(), {B.value(), Za.value(), E0.value()}};
 }
 
 MicrostripSynthesis microstripSynthesis(const MicrostripSynthesisInputs& in,

@@ -99,9 +99,8 @@ namespace microstrip_detail {
 // Impedance of a strip of width W and thickness t on a board of thickness h and constant er, or
 // -1 when the main formula fails (a negative or zero width, for instance). Its first two steps
 // run under the caller's `trap`; the rest under a trap of its own, whose faults stay inside.
-double microstripImpedance(Trap& trap, double W, double h, double t, double er,
-                           ImpedanceTrace& trace);
-}
+double microstripImpedance(Trap& trap, double W, double h, double t, double er, ImpedanceTrace& trace);
+}  // namespace microstrip_detail
 
 // An analysis of a strip this thin, or on a board this thin, lies where the formulas no longer
 // hold: t at most 0.0001, h or W at most 0.001.

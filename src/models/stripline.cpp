@@ -40,8 +40,8 @@ StriplineAnalysis striplineAnalysis(const StriplineAnalysisInputs& in,
     Checked wavelength = previous.wavelength;
     StriplineVerdict verdict = previous.verdict;
     trap.step([&] {
-        verdict = thicknessRatio(h, t) > thickStripLimit ? StriplineVerdict::thickStrip
-                                                         : StriplineVerdict::sound;
+        verdict =
+            thicknessRatio(h, t) > thickStripLimit ? StriplineVerdict::thickStrip : StriplineVerdict::sound;
     });
     trap.step([&] { x = thicknessFactor(h, t); });
     trap.step([&] { F = fringingTerm(x, h, t); });

@@ -39,8 +39,7 @@ void Console::print(std::string_view text) {
     const Cell pen{0, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     while (!text.empty()) {
         wrapPastTheLastColumn();
-        const std::size_t fit =
-            std::min(text.size(), static_cast<std::size_t>(consoleColumns - column_ + 1));
+        const std::size_t fit = std::min(text.size(), static_cast<std::size_t>(consoleColumns - column_ + 1));
         Cell* cell = &pages_[active_][row_ - 1][column_ - 1];
         for (std::size_t i = 0; i < fit; ++i) {
             cell[i] = pen;

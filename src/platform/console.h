@@ -55,7 +55,7 @@ public:
 
     void locate(int row, int column);
     int cursorRow() const { return row_; }
-    int cursorColumn() const;        // 1-80
+    int cursorColumn() const;  // 1-80
     void showCursor(bool visible) { cursorVisible_ = visible; }
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorScanLines(int first, int last);
@@ -75,9 +75,7 @@ public:
     // Code shown at a cell of the active page; an empty (code 0) cell reads as a blank.
     std::uint8_t readChar(int row, int column) const;
     const Cell& cell(int row, int column) const { return cellOf(active_, row, column); }
-    const Cell& cellOf(int page, int row, int column) const {
-        return pages_[page][row - 1][column - 1];
-    }
+    const Cell& cellOf(int page, int row, int column) const { return pages_[page][row - 1][column - 1]; }
     const Page& visiblePage() const { return pages_[active_]; }
 
     // Bumped by every change that can alter what the terminal shows.

@@ -6,10 +6,10 @@
 namespace korvat {
 
 namespace scan {
-inline constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65,
-                              f8 = 66, f9 = 67, f10 = 68, f11 = 133, f12 = 134;
-inline constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79,
-                              down = 80, pageDown = 81, ins = 82, del = 83;
+inline constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67,
+                              f10 = 68, f11 = 133, f12 = 134;
+inline constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
+                              pageDown = 81, ins = 82, del = 83;
 }  // namespace scan
 
 inline constexpr std::uint8_t keyBackspace = 8, keyTab = 9, keyEnter = 13, keyEsc = 27;

@@ -1,14 +1,14 @@
 #include "platform/print_file.h"
 
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 
 namespace korvat {
 
@@ -86,8 +86,7 @@ public:
         sigpending(&pending);
         for (std::size_t i = 0; i < signals.size(); ++i) {
             // One that was pending before the write is not ours to take.
-            if (!raised_[i] || !sigismember(&pending, signals[i]) ||
-                sigismember(&pendingBefore_, signals[i]))
+            if (!raised_[i] || !sigismember(&pending, signals[i]) || sigismember(&pendingBefore_, signals[i]))
                 continue;
             sigset_t only;
             sigemptyset(&only);
@@ -123,14 +122,13 @@ PrintFile::~PrintFile() { close(); }
 
 PrintFileStatus PrintFile::openForAppend(std::string_view name) {
     close();
-    const std::filesystem::path path = directory_.empty() ? std::filesystem::path(name)
-                                                          : directory_ / std::filesystem::path(name);
+    const std::filesystem::path path =
+        directory_.empty() ? std::filesystem::path(name) : directory_ / std::filesystem::path(name);
     // Without O_NONBLOCK the open of a FIFO waits for a reader, and that of a serial device for
     // its carrier; with it, a FIFO nobody reads fails at once (ENXIO).
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                    0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return PrintFileStatus::cannotOpen;
     // Writes wait as usual: a device that cannot be polled would otherwise be spun on.
@@ -190,7 +188,7 @@ bool PrintFile::writeAll(std::string_view bytes) {
 
 // Under the append's lock, so the bytes from ownFrom_ on are this file's own.
 void PrintFile::takeBack() {
-    if (!regular_ || ownFrom_ < 0) return;  // what went down a FIFO or to a device is gone
+    if (!regular_ || ownFrom_ < 0) return;           // what went down a FIFO or to a device is gone
     const int ignored = ::ftruncate(fd_, ownFrom_);  // nothing more to do if it fails
     (void)ignored;
 }

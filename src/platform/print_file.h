@@ -11,10 +11,10 @@
 // A FIFO that is read, a device or a symbolic link to either opens as a regular file does, and a
 // write to it waits while its reader is slow; a signal that ends the program ends that wait too.
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
-#include <sys/types.h>
 
 namespace korvat {
 

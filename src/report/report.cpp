@@ -8,7 +8,6 @@
 
 namespace korvat {
 
-
 namespace {
 
 constexpr std::string_view heading = "Veltrona Transmission Line Design";

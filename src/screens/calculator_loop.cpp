@@ -62,9 +62,7 @@ void runCalculator(Devices& devices, DesignValues& values, CalculatorKind kind) 
         outcome = editOneField(devices, run, calculator, index);
         values = run.values();
         switch (*outcome) {
-            case Outcome::esc:
-                console.cls();
-                return;
+            case Outcome::esc: console.cls(); return;
             case Outcome::up: --index; break;
             case Outcome::down:
             case Outcome::enter: ++index; break;

@@ -99,13 +99,12 @@ std::string_view calculatorTitle(CalculatorKind kind) { return calculatorOf(kind
 
 const std::array<FieldInfo, calculatorFieldCount>& calculatorFields(CalculatorKind kind) {
     static const std::array<std::array<FieldInfo, calculatorFieldCount>, 4> all = {
-        fieldInfoOf(analyzeMicrostrip), fieldInfoOf(designMicrostrip),
-        fieldInfoOf(analyzeStripline), fieldInfoOf(designStripline)};
+        fieldInfoOf(analyzeMicrostrip), fieldInfoOf(designMicrostrip), fieldInfoOf(analyzeStripline),
+        fieldInfoOf(designStripline)};
     return all[static_cast<std::size_t>(kind)];
 }
 
-CalculatorRun::CalculatorRun(CalculatorKind kind, const DesignValues& values)
-    : kind_(kind), values_(values) {
+CalculatorRun::CalculatorRun(CalculatorKind kind, const DesignValues& values) : kind_(kind), values_(values) {
     for (int index = 0; index < calculatorFieldCount; ++index) {
         const Field& field = fieldOf(kind, index);
         const auto at = static_cast<std::size_t>(index);
@@ -192,8 +191,7 @@ void CalculatorRun::leaveField(int index, std::string text, bool changed) {
     leaveField(index, std::move(text), changed, textToEdit(index));
 }
 
-void CalculatorRun::leaveField(int index, std::string text, bool changed,
-                               const std::string& textBeforeEdit) {
+void CalculatorRun::leaveField(int index, std::string text, bool changed, const std::string& textBeforeEdit) {
     const Field& field = fieldOf(kind_, index);
     const auto at = static_cast<std::size_t>(index);
     left_[at] = true;
@@ -227,7 +225,9 @@ std::string_view CalculatorRun::fieldLabel(int index) const {
     return atEntry ? field.labelAtEntry : field.label;
 }
 
-int CalculatorRun::lastImageRow() const { return korvat::lastImageRow(calculatorOf(kind_), results_.warning); }
+int CalculatorRun::lastImageRow() const {
+    return korvat::lastImageRow(calculatorOf(kind_), results_.warning);
+}
 
 std::vector<ShownResult> CalculatorRun::resultLines() const {
     return shownResults(calculatorOf(kind_).results, values_, results_);

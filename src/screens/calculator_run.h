@@ -33,8 +33,8 @@ namespace korvat {
 enum class CalculatorKind { analyzeMicrostrip, designMicrostrip, analyzeStripline, designStripline };
 
 inline constexpr std::array<CalculatorKind, 4> calculatorKinds = {
-    CalculatorKind::analyzeMicrostrip, CalculatorKind::designMicrostrip,
-    CalculatorKind::analyzeStripline, CalculatorKind::designStripline};
+    CalculatorKind::analyzeMicrostrip, CalculatorKind::designMicrostrip, CalculatorKind::analyzeStripline,
+    CalculatorKind::designStripline};
 
 // What the results block warns of.
 enum class Warning {
@@ -48,10 +48,10 @@ enum class Warning {
 // finds it. The screens show some of them in their own words (Warning); a record names them.
 enum class WarningId {
     none,
-    inaccurate,  // a microstrip where the formulas no longer hold (thin strip, board or copper)
-    thickStrip,  // the conductor too thick for the formulas (or, in a design, for any width)
-    z0TooHigh,   // no plausible strip gives the wanted impedance
-    modelFault,  // the model could not compute the line: a step failed and its figures are stale
+    inaccurate,       // a microstrip where the formulas no longer hold (thin strip, board or copper)
+    thickStrip,       // the conductor too thick for the formulas (or, in a design, for any width)
+    z0TooHigh,        // no plausible strip gives the wanted impedance
+    modelFault,       // the model could not compute the line: a step failed and its figures are stale
     outsideAccuracy,  // the closed form is measured more than 1 % off the field solver here; only
                       // the command line finds it (the screens keep their own warnings)
 };
@@ -71,7 +71,7 @@ struct ScreenResults {
     double effectiveEr = 0.0;
     double wavelength = 0.0;  // inches
     Warning warning = Warning::none;
-    double widthCheck = 0.0;  // (2h + W) / W of a design; a pass whose division fails keeps it
+    double widthCheck = 0.0;            // (2h + W) / W of a design; a pass whose division fails keeps it
     WarningId cause = WarningId::none;  // of the last recalculation; never shown on the screen
 };
 
@@ -111,11 +111,11 @@ struct ShownResult {
 
 // One figure of a case: an input or a result, in the screens' units (inches, MHz, ohms).
 struct CaseFigure {
-    std::string_view key;   // "width", "er", "z0", "effective_er", "wavelength"
+    std::string_view key;  // "width", "er", "z0", "effective_er", "wavelength"
     UnitKind unit = UnitKind::plain;
     double value = 0.0;
-    bool known = true;      // false where the screen shows "?" or the model could not compute it
-    std::string shown;      // the screen's text of it, when asked for
+    bool known = true;  // false where the screen shows "?" or the model could not compute it
+    std::string shown;  // the screen's text of it, when asked for
 };
 
 // One case as a record: every input as stored, every result, and the warning.

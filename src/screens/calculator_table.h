@@ -42,17 +42,17 @@ struct EntryRule {
 
 inline constexpr float singleThousandth = 0.001f;  // single, as always held: 0.001 lies below it
 inline constexpr ExitRule zeroBecomesTiny{ExitRule::Kind::zero, 0.0, "0.000001"};
-inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow,
-                                                      singleThousandth, "0.001"};
+inline constexpr ExitRule dielectricAtLeastThousandth{ExitRule::Kind::magnitudeBelow, singleThousandth,
+                                                      "0.001"};
 inline constexpr EntryRule keepsRoundedMagnitude{EntryRule::Kind::roundedMagnitude};
 inline constexpr EntryRule dielectricRaisedToThousandth{EntryRule::Kind::atLeast, singleThousandth};
 
 struct Field {
     double DesignValues::*value;
-    std::string_view key;           // what the value is, as scripts name it: "width", "er", ...
-    std::string_view label;         // at rest; while editing it is drawn without its last blank
+    std::string_view key;                // what the value is, as scripts name it: "width", "er", ...
+    std::string_view label;              // at rest; while editing it is drawn without its last blank
     std::string_view labelAtEntry = {};  // the label drawn when the screen opens, when it differs
-    int columnOffset;               // from the base column
+    int columnOffset;                    // from the base column
     int decimals = inputDecimals;
     std::string_view help = {};
     EntryRule entryRule = {};
@@ -104,13 +104,15 @@ struct Calculator {
 // The models' inputs from the line values: an analysis takes the width, a synthesis the wanted Z0.
 template <class Inputs>
 constexpr Inputs analysisInputs(const DesignValues& v) {
-    return {.f = v.frequency, .h = v.dielectricThickness, .t = v.conductorThickness, .W = v.lineWidth,
+    return {.f = v.frequency,
+            .h = v.dielectricThickness,
+            .t = v.conductorThickness,
+            .W = v.lineWidth,
             .er = v.er};
 }
 template <class Inputs>
 constexpr Inputs synthesisInputs(const DesignValues& v) {
-    return {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness,
-            .er = v.er};
+    return {.f = v.frequency, .z0 = v.z0, .h = v.dielectricThickness, .t = v.conductorThickness, .er = v.er};
 }
 
 // What a model gives the screen: its line value (Z0 of an analysis, W of a design), the effective
@@ -156,8 +158,8 @@ constexpr Field conductorField(std::string_view help) {
             .exitRule = zeroBecomesTiny,
             .unit = UnitKind::conductorThickness};
 }
-constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help,
-                                EntryRule entryRule, ExitRule exitRule) {
+constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view help, EntryRule entryRule,
+                                ExitRule exitRule) {
     return {.value = &DesignValues::dielectricThickness,
             .key = "height",
             .label = "Dielectric Thickness = ",
@@ -172,13 +174,23 @@ constexpr Field dielectricField(std::string_view labelAtEntry, std::string_view 
 
 // The first field: the strip width of an analysis, the wanted impedance of a design.
 constexpr Field widthField(std::string_view help, ExitRule exitRule) {
-    return {.value = &DesignValues::lineWidth, .key = "width", .label = " Line width = ", .columnOffset = 5,
-            .help = help, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
+    return {.value = &DesignValues::lineWidth,
+            .key = "width",
+            .label = " Line width = ",
+            .columnOffset = 5,
+            .help = help,
+            .entryRule = keepsRoundedMagnitude,
+            .exitRule = exitRule,
             .unit = UnitKind::length};
 }
 constexpr Field impedanceField(ExitRule exitRule) {
-    return {.value = &DesignValues::z0, .key = "z0", .label = " Z0 = ", .columnOffset = 13,
-            .help = help::impedance, .entryRule = keepsRoundedMagnitude, .exitRule = exitRule,
+    return {.value = &DesignValues::z0,
+            .key = "z0",
+            .label = " Z0 = ",
+            .columnOffset = 13,
+            .help = help::impedance,
+            .entryRule = keepsRoundedMagnitude,
+            .exitRule = exitRule,
             .unit = UnitKind::impedance};
 }
 // The five fields in screen order; every calculator has the last four.
@@ -187,35 +199,50 @@ constexpr std::array<Field, 5> lineFields(Field first, Field dielectric, std::st
 }
 
 constexpr ResultLine z0Line(int row, int decimals) {
-    return {.row = row, .column = baseColumn, .label = "      Z0 = ",
-            .quantity = ResultLine::Quantity::z0, .decimals = decimals};
+    return {.row = row,
+            .column = baseColumn,
+            .label = "      Z0 = ",
+            .quantity = ResultLine::Quantity::z0,
+            .decimals = decimals};
 }
 constexpr ResultLine effectiveErLine(int row) {
-    return {.row = row, .column = 16, .label = "Effective Er = ",
-            .quantity = ResultLine::Quantity::effectiveEr, .decimals = resultDecimals - 1};
+    return {.row = row,
+            .column = 16,
+            .label = "Effective Er = ",
+            .quantity = ResultLine::Quantity::effectiveEr,
+            .decimals = resultDecimals - 1};
 }
 constexpr ResultLine wavelengthLine(int row) {
     // "Lamda": the program's own spelling on the screen.
-    return {.row = row, .column = baseColumn, .label = "   Lamda = ",
-            .quantity = ResultLine::Quantity::wavelength, .decimals = resultDecimals - 1,
+    return {.row = row,
+            .column = baseColumn,
+            .label = "   Lamda = ",
+            .quantity = ResultLine::Quantity::wavelength,
+            .decimals = resultDecimals - 1,
             .unit = lengthUnit};
 }
 constexpr ResultLine centimetresLine(int row) {
-    return {.row = row, .column = baseColumn, .label = centimetreLabel,
+    return {.row = row,
+            .column = baseColumn,
+            .label = centimetreLabel,
             .quantity = ResultLine::Quantity::centimetresOfLineAbove,
-            .decimals = resultDecimals - 1, .unit = centimetreUnit};
+            .decimals = resultDecimals - 1,
+            .unit = centimetreUnit};
 }
 // The designed width and its centimetres, on rows 15 and 16.
-inline constexpr ResultLine designedWidthLine{.row = 15, .column = 18, .label = "Line Width = ",
+inline constexpr ResultLine designedWidthLine{.row = 15,
+                                              .column = 18,
+                                              .label = "Line Width = ",
                                               .quantity = ResultLine::Quantity::lineWidth,
                                               .unit = lengthUnit};
-inline constexpr ResultLine designedWidthCentimetresLine{
-    .row = 16, .column = baseColumn, .label = centimetreLabel,
-    .quantity = ResultLine::Quantity::widthCentimetres, .unit = centimetreUnit};
+inline constexpr ResultLine designedWidthCentimetresLine{.row = 16,
+                                                         .column = baseColumn,
+                                                         .label = centimetreLabel,
+                                                         .quantity = ResultLine::Quantity::widthCentimetres,
+                                                         .unit = centimetreUnit};
 
 // "innaccurate": the program's own spelling on the screen.
-inline constexpr std::string_view inaccurateResults =
-    "Results may be innaccurate due to the values chosen";
+inline constexpr std::string_view inaccurateResults = "Results may be innaccurate due to the values chosen";
 // The design screens' one warning: no strip gives the wanted impedance; the figures become "?".
 constexpr WarningLines impedanceTooHighLine(Warning warning, int row) {
     return {.warning = warning, .row = row, .lines = {"Specified Z0 is Too High", ""}, .hidesResults = true};

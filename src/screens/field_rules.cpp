@@ -26,9 +26,7 @@ bool exitRuleApplies(const ExitRule& rule, double value) {
 
 int fieldRow(int index) { return baseRow + index; }
 int fieldColumn(const Field& field) { return baseColumn + field.columnOffset; }
-int editFirstColumn(const Field& field) {
-    return fieldColumn(field) + static_cast<int>(field.label.size());
-}
+int editFirstColumn(const Field& field) { return fieldColumn(field) + static_cast<int>(field.label.size()); }
 int editLastColumn(const Field& field) { return editFirstColumn(field) + editWidth - 1; }
 
 std::optional<std::string> applyEntryRule(const Field& field, double& value) {

@@ -11,8 +11,8 @@ constexpr ExitRule impedanceAtLeastThousandth{ExitRule::Kind::valueBelow, single
 
 void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
     const auto inputs = analysisInputs<MicrostripAnalysisInputs>(v);
-    const MicrostripAnalysis result = microstripAnalysis(
-        inputs, {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
+    const MicrostripAnalysis result =
+        microstripAnalysis(inputs, {.z0 = v.z0, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
     keepModelResults(v.z0, result.outputs.z0, r, result);
     r.warning = microstripTooThin(inputs) ? Warning::inaccurate : Warning::none;
     // A failed impedance (B below 0) leaves the figures of the pass before, as a failed step does.
@@ -22,9 +22,9 @@ void analyzeRecalculate(DesignValues& v, ScreenResults& r) {
 }
 
 void designRecalculate(DesignValues& v, ScreenResults& r) {
-    const MicrostripSynthesis result = microstripSynthesis(
-        synthesisInputs<MicrostripSynthesisInputs>(v),
-        {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
+    const MicrostripSynthesis result =
+        microstripSynthesis(synthesisInputs<MicrostripSynthesisInputs>(v),
+                            {.W = v.lineWidth, .effectiveEr = r.effectiveEr, .wavelength = r.wavelength});
     keepModelResults(v.lineWidth, result.outputs.W, r, result);
     r.widthCheck = microstripWidthCheck(v.dielectricThickness, v.lineWidth, r.widthCheck);
     // Any doubt about the design shows as the one warning the screen has.
@@ -45,15 +45,16 @@ void designRecalculate(DesignValues& v, ScreenResults& r) {
     }
 }
 
-constexpr ResultLine analyzeLines[] = {z0Line(15, resultDecimals), effectiveErLine(16),
-                                       wavelengthLine(17), centimetresLine(18)};
+constexpr ResultLine analyzeLines[] = {z0Line(15, resultDecimals), effectiveErLine(16), wavelengthLine(17),
+                                       centimetresLine(18)};
 constexpr WarningLines analyzeWarnings[] = {
-    {.warning = Warning::inaccurate, .row = 20,
+    {.warning = Warning::inaccurate,
+     .row = 20,
      .lines = {inaccurateResults, "             for the width and/or thicknesses"}},
 };
 
-constexpr ResultLine designLines[] = {designedWidthLine, designedWidthCentimetresLine,
-                                      effectiveErLine(17), wavelengthLine(18), centimetresLine(19)};
+constexpr ResultLine designLines[] = {designedWidthLine, designedWidthCentimetresLine, effectiveErLine(17),
+                                      wavelengthLine(18), centimetresLine(19)};
 constexpr WarningLines designWarnings[] = {impedanceTooHighLine(Warning::inaccurate, 21)};
 
 }  // namespace
@@ -68,7 +69,9 @@ constexpr Calculator analyzeMicrostrip{
 };
 
 // The design screens open on the impedance's help.
-constexpr Calculator designMicrostrip{.title = "Design Microstrip", .entryHelp = help::impedance,
+constexpr Calculator designMicrostrip{
+    .title = "Design Microstrip",
+    .entryHelp = help::impedance,
     .fields = lineFields(impedanceField(impedanceAtLeastThousandth),
                          dielectricField("dielectric Thickness = ", help::microstripDielectric,
                                          dielectricRaisedToThousandth, dielectricAtLeastThousandth),

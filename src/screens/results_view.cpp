@@ -27,7 +27,7 @@ std::string centimetresFromText(const std::string& inchText, int decimals) {
 
 // The text of one result line; `above` is the text of the line before it.
 std::string resultLineText(const ResultLine& line, const ResultsBlock& block, const DesignValues& v,
-                       const ScreenResults& r, const std::string& above) {
+                           const ScreenResults& r, const std::string& above) {
     using Quantity = ResultLine::Quantity;
     const bool onlyPositive = block.width == WidthShown::onlyWhenPositive;
     const bool widthShownAsZero = onlyPositive && !(v.lineWidth > 0);
@@ -36,14 +36,14 @@ std::string resultLineText(const ResultLine& line, const ResultsBlock& block, co
         case Quantity::effectiveEr: return displayText(r.effectiveEr, line.decimals);
         case Quantity::wavelength: return displayText(r.wavelength, line.decimals);
         case Quantity::centimetresOfLineAbove: return centimetresFromText(above, line.decimals);
-        case Quantity::lineWidth:
-            return displayText(widthShownAsZero ? 0 : v.lineWidth, line.decimals);
+        case Quantity::lineWidth: return displayText(widthShownAsZero ? 0 : v.lineWidth, line.decimals);
         case Quantity::widthCentimetres: {
             if (widthShownAsZero) return displayText(0, line.decimals);
             // Centimetres that cannot be worked out show as "?", or as no width at all where
             // a width that is not positive shows so.
             std::string text(onlyPositive ? "0" : unknownResult);
-            step([&] { text = displayText(checkedResult(v.lineWidth * inchesToCentimetres), line.decimals); });
+            step(
+                [&] { text = displayText(checkedResult(v.lineWidth * inchesToCentimetres), line.decimals); });
             return text;
         }
     }
@@ -67,8 +67,8 @@ void writeWarningWord(Console& console) {
 // Calls `show` with each result line and how it is shown, in screen order. A warning that hides
 // the results shows "?" for every figure.
 template <class Show>
-void forEachShownResult(const ResultsBlock& block, const DesignValues& values,
-                        const ScreenResults& results, Show&& show) {
+void forEachShownResult(const ResultsBlock& block, const DesignValues& values, const ScreenResults& results,
+                        Show&& show) {
     const bool hidden = resultsHidden(block, results.warning);
     std::string above;
     for (const ResultLine& line : block.lines) {
@@ -102,8 +102,8 @@ void showResults(Console& console, const ResultsBlock& block, const DesignValues
     writeResultsHeading(console, block.headingRow);
     forEachShownResult(block, values, results, [&](const ResultLine& line, const ShownResult& shown) {
         writeWholeRow(console, line.row, 1,
-                      std::string(static_cast<std::size_t>(line.column - 1), ' ') +
-                          std::string(shown.label) + shown.text + std::string(shown.unit));
+                      std::string(static_cast<std::size_t>(line.column - 1), ' ') + std::string(shown.label) +
+                          shown.text + std::string(shown.unit));
     });
     for (int row : warningRows) clearRow(console, row);
     const WarningLines* warning = warningLinesOf(block, results.warning);

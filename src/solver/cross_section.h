@@ -85,18 +85,18 @@ struct CrossSection {
 // How finely the boundaries are cut. The defaults hold 0.1 % in Z and 0.2 % in Er_eff against the
 // same solver refined far past them (tests/solver_test.cpp).
 struct MeshSettings {
-    double firstPanel = 1e-3;        // panel at a conductor corner, times the smallest feature
-    double conductorGrowth = 0.5;    // each panel this much longer per panel length from a corner
-    double surfaceGrowth = 0.15;     // the same along dielectric surfaces running out
-    double capFraction = 0.25;       // longest panel near conductors, times min(width, height)
-    double coatingFirstPanel = 0.03; // panel at a coating corner, times the coating's thickness
-    double farGrowth = 0.5;          // the growth along them beyond farGrowthFrom times the
-    double farGrowthFrom = 2;        //   widest feature
-    double farExtent = 100;          // open surfaces run this many times the widest feature out
-    double exactWithin = 3;          // panel integrals exact nearer than this many panel lengths
-    double midpointBeyond = 20;      // one-point rule beyond this many (two Gauss points between)
-    int maxPanels = 700;             // a cross-section needing more is refused (a pair, or two
-                                     // planes, 0.85 of it; both, 0.72)
+    double firstPanel = 1e-3;         // panel at a conductor corner, times the smallest feature
+    double conductorGrowth = 0.5;     // each panel this much longer per panel length from a corner
+    double surfaceGrowth = 0.15;      // the same along dielectric surfaces running out
+    double capFraction = 0.25;        // longest panel near conductors, times min(width, height)
+    double coatingFirstPanel = 0.03;  // panel at a coating corner, times the coating's thickness
+    double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
+    double farGrowthFrom = 2;         //   widest feature
+    double farExtent = 100;           // open surfaces run this many times the widest feature out
+    double exactWithin = 3;           // panel integrals exact nearer than this many panel lengths
+    double midpointBeyond = 20;       // one-point rule beyond this many (two Gauss points between)
+    int maxPanels = 700;              // a cross-section needing more is refused (a pair, or two
+                                      // planes, 0.85 of it; both, 0.72)
 
     // Every length and growth divided by `factor`, the quadrature widened by it: a reference.
     MeshSettings refined(double factor) const;

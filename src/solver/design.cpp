@@ -37,8 +37,8 @@ root_search::Function withRefusal(const std::function<Outcome<double>(double)>& 
     };
 }
 
-Search search(const std::function<Outcome<double>(double)>& f, double target, double lo,
-              double hi, double start, double tolerance, int maxEvaluations) {
+Search search(const std::function<Outcome<double>(double)>& f, double target, double lo, double hi,
+              double start, double tolerance, int maxEvaluations) {
     Search s;
     if (!(target > 0) || !std::isfinite(target)) {
         s.root.found = Found::refused;
@@ -47,7 +47,8 @@ Search search(const std::function<Outcome<double>(double)>& f, double target, do
     }
     s.root = root_search::findMonotoneRoot(withRefusal(f, s.refusal), target, {lo, hi}, start,
                                            {.tolerance = tolerance, .maxEvaluations = maxEvaluations});
-    if (s.root.found == Found::refused && s.refusal.empty()) s.refusal = "the impedance is not a positive number";
+    if (s.root.found == Found::refused && s.refusal.empty())
+        s.refusal = "the impedance is not a positive number";
     return s;
 }
 
@@ -61,16 +62,13 @@ template <class Result>
 Outcome<Result> failure(const Search& s, const char* dimension, const char* impedance, double target,
                         double lo, double hi) {
     switch (s.root.found) {
-    case Found::refused:
-        return Refusal{s.refusal};
-    case Found::outOfReach:
-        return Refusal{std::string("no ") + dimension + " between " + number(lo) + " and " +
-                       number(hi) + " gives " + impedance + " = " + number(target) +
-                       " ohms (the nearest is " + number(s.root.value) + " ohms, at " + number(s.root.x) + ")"};
-    case Found::badRequest:
-        return Refusal{std::string("the ") + dimension + "'s range must be positive"};
-    default:
-        return Refusal{std::string("the search for the ") + dimension + " did not converge"};
+        case Found::refused: return Refusal{s.refusal};
+        case Found::outOfReach:
+            return Refusal{std::string("no ") + dimension + " between " + number(lo) + " and " + number(hi) +
+                           " gives " + impedance + " = " + number(target) + " ohms (the nearest is " +
+                           number(s.root.value) + " ohms, at " + number(s.root.x) + ")"};
+        case Found::badRequest: return Refusal{std::string("the ") + dimension + "'s range must be positive"};
+        default: return Refusal{std::string("the search for the ") + dimension + " did not converge"};
     }
 }
 
@@ -117,8 +115,8 @@ double striplineGuess(const StriplineGeometry& g, double z0) {
 
 // The range of the dimension around x0 keeping f within target (1 +- fraction).
 Outcome<DimensionRange> rangeWithin(const std::function<Outcome<double>(double)>& f, double target,
-                                    double fraction, double lo, double hi, double x0,
-                                    double tolerance, int maxEvaluations) {
+                                    double fraction, double lo, double hi, double x0, double tolerance,
+                                    int maxEvaluations) {
     std::string refusal;
     const root_search::Range r =
         root_search::rangeWithin(withRefusal(f, refusal), target, fraction, {lo, hi}, x0,
@@ -129,14 +127,14 @@ Outcome<DimensionRange> rangeWithin(const std::function<Outcome<double>(double)>
         s.refusal = refusal.empty() ? "the impedance is not a positive number" : refusal;
         return failure<DimensionRange>(s, "value", "the impedance", target, lo, hi);
     }
-    return DimensionRange{.low = r.low, .high = r.high, .lowLimited = r.lowLimited, .highLimited = r.highLimited};
+    return DimensionRange{
+        .low = r.low, .high = r.high, .lowLimited = r.lowLimited, .highLimited = r.highLimited};
 }
 
 }  // namespace
 
-Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0,
-                                      std::optional<double> startW, const MeshSettings& mesh,
-                                      const DesignSettings& design) {
+Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0, std::optional<double> startW,
+                                      const MeshSettings& mesh, const DesignSettings& design) {
     LineResult last;
     auto f = [&](double W) -> Outcome<double> {
         MicrostripGeometry x = g;
@@ -148,15 +146,14 @@ Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0,
     };
     if (!std::isfinite(g.h) || !(g.h > 0)) return Refusal{"the board's height must be a positive number"};
     const double lo = design.lowest * g.h, hi = design.highest * g.h;
-    const Search s = search(f, z0, lo, hi, startW.value_or(microstripGuess(g, z0)),
-                            design.tolerance, design.maxSolves);
+    const Search s =
+        search(f, z0, lo, hi, startW.value_or(microstripGuess(g, z0)), design.tolerance, design.maxSolves);
     if (s.root.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
     return WidthDesign{.W = s.root.x, .line = last, .solves = s.root.evaluations};
 }
 
-Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
-                                     std::optional<double> startW, const MeshSettings& mesh,
-                                     const DesignSettings& design) {
+Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0, std::optional<double> startW,
+                                     const MeshSettings& mesh, const DesignSettings& design) {
     LineResult last;
     auto f = [&](double W) -> Outcome<double> {
         StriplineGeometry x = g;
@@ -169,8 +166,8 @@ Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
     if (!std::isfinite(g.h) || !(g.h > 0))
         return Refusal{"the height below the strip must be a positive number"};
     const double lo = design.lowest * g.h, hi = design.highest * g.h;
-    const Search s = search(f, z0, lo, hi, startW.value_or(striplineGuess(g, z0)),
-                            design.tolerance, design.maxSolves);
+    const Search s =
+        search(f, z0, lo, hi, startW.value_or(striplineGuess(g, z0)), design.tolerance, design.maxSolves);
     if (s.root.found != Found::root) return failure<WidthDesign>(s, "width", "Z0", z0, lo, hi);
     return WidthDesign{.W = s.root.x, .line = last, .solves = s.root.evaluations};
 }
@@ -178,8 +175,8 @@ Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
 namespace {
 
 template <class Geometry, class Solve>
-std::function<Outcome<double>(double)> zDiffOf(const Geometry& g, PairDimension which,
-                                               const Solve& solve, PairResult& last) {
+std::function<Outcome<double>(double)> zDiffOf(const Geometry& g, PairDimension which, const Solve& solve,
+                                               PairResult& last) {
     return [g, which, solve, &last](double x) -> Outcome<double> {
         Geometry y = g;
         (which == PairDimension::width ? y.line.W : y.S) = x;
@@ -192,10 +189,9 @@ std::function<Outcome<double>(double)> zDiffOf(const Geometry& g, PairDimension 
 
 template <class Geometry, class Solve, class Guess>
 Outcome<PairDesign> designPair(const Geometry& g, double zDiff, PairDimension which,
-                               std::optional<double> start, const DesignSettings& design,
-                               const Solve& solve, const Guess& singleGuess) {
-    if (!std::isfinite(g.line.h) || !(g.line.h > 0))
-        return Refusal{"the height must be a positive number"};
+                               std::optional<double> start, const DesignSettings& design, const Solve& solve,
+                               const Guess& singleGuess) {
+    if (!std::isfinite(g.line.h) || !(g.line.h > 0)) return Refusal{"the height must be a positive number"};
     PairResult last;
     const auto f = zDiffOf(g, which, solve, last);
     const double lo = design.lowest * g.line.h, hi = design.highest * g.line.h;
@@ -205,21 +201,20 @@ Outcome<PairDesign> designPair(const Geometry& g, double zDiff, PairDimension wh
     if (start) x0 = *start;
     const Search s = search(f, zDiff, lo, hi, x0, design.tolerance, design.maxSolves);
     if (s.root.found != Found::root)
-        return failure<PairDesign>(s, which == PairDimension::width ? "width" : "gap", "Zdiff",
-                                   zDiff, lo, hi);
+        return failure<PairDesign>(s, which == PairDimension::width ? "width" : "gap", "Zdiff", zDiff, lo,
+                                   hi);
     return PairDesign{.value = s.root.x, .pair = last, .solves = s.root.evaluations};
 }
 
 template <class Geometry, class Solve>
-Outcome<DimensionRange> pairRange(const Geometry& g, double zDiff, PairDimension which,
-                                  double fraction, const PairDesign& at,
-                                  const DesignSettings& design, const Solve& solve) {
+Outcome<DimensionRange> pairRange(const Geometry& g, double zDiff, PairDimension which, double fraction,
+                                  const PairDesign& at, const DesignSettings& design, const Solve& solve) {
     if (!std::isfinite(fraction) || !(fraction > 0) || !(fraction < 1))
         return Refusal{"the tolerance must lie between 0 and 1"};
     PairResult last;
     const auto f = zDiffOf(g, which, solve, last);
-    return rangeWithin(f, zDiff, fraction, design.lowest * g.line.h, design.highest * g.line.h,
-                       at.value, design.tolerance, design.maxSolves);
+    return rangeWithin(f, zDiff, fraction, design.lowest * g.line.h, design.highest * g.line.h, at.value,
+                       design.tolerance, design.maxSolves);
 }
 
 }  // namespace
@@ -233,9 +228,9 @@ Outcome<PairDesign> designMicrostripPair(const MicrostripPairGeometry& g, double
         [&](double z) { return microstripGuess(g.line, z); });
 }
 
-Outcome<PairDesign> designStriplinePair(const StriplinePairGeometry& g, double zDiff,
-                                        PairDimension solveFor, std::optional<double> start,
-                                        const MeshSettings& mesh, const DesignSettings& design) {
+Outcome<PairDesign> designStriplinePair(const StriplinePairGeometry& g, double zDiff, PairDimension solveFor,
+                                        std::optional<double> start, const MeshSettings& mesh,
+                                        const DesignSettings& design) {
     return designPair(
         g, zDiff, solveFor, start, design,
         [mesh](const StriplinePairGeometry& x) { return solveStriplinePair(x, mesh); },
@@ -243,17 +238,15 @@ Outcome<PairDesign> designStriplinePair(const StriplinePairGeometry& g, double z
 }
 
 Outcome<DimensionRange> microstripPairRange(const MicrostripPairGeometry& g, double zDiff,
-                                            PairDimension solveFor, double fraction,
-                                            const PairDesign& at, const MeshSettings& mesh,
-                                            const DesignSettings& design) {
+                                            PairDimension solveFor, double fraction, const PairDesign& at,
+                                            const MeshSettings& mesh, const DesignSettings& design) {
     return pairRange(g, zDiff, solveFor, fraction, at, design,
                      [mesh](const MicrostripPairGeometry& x) { return solveMicrostripPair(x, mesh); });
 }
 
 Outcome<DimensionRange> striplinePairRange(const StriplinePairGeometry& g, double zDiff,
-                                           PairDimension solveFor, double fraction,
-                                           const PairDesign& at, const MeshSettings& mesh,
-                                           const DesignSettings& design) {
+                                           PairDimension solveFor, double fraction, const PairDesign& at,
+                                           const MeshSettings& mesh, const DesignSettings& design) {
     return pairRange(g, zDiff, solveFor, fraction, at, design,
                      [mesh](const StriplinePairGeometry& x) { return solveStriplinePair(x, mesh); });
 }

@@ -56,33 +56,26 @@ struct DimensionRange {
 
 // The width in g (W is ignored unless no start is given) for the wanted Z0.
 Outcome<WidthDesign> designMicrostrip(const MicrostripGeometry& g, double z0,
-                                      std::optional<double> startW = {},
-                                      const MeshSettings& mesh = {},
+                                      std::optional<double> startW = {}, const MeshSettings& mesh = {},
                                       const DesignSettings& design = {});
-Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0,
-                                     std::optional<double> startW = {},
-                                     const MeshSettings& mesh = {},
-                                     const DesignSettings& design = {});
+Outcome<WidthDesign> designStripline(const StriplineGeometry& g, double z0, std::optional<double> startW = {},
+                                     const MeshSettings& mesh = {}, const DesignSettings& design = {});
 
 // The width (g.S given) or the gap (g.line.W given) for the wanted Zdiff.
 Outcome<PairDesign> designMicrostripPair(const MicrostripPairGeometry& g, double zDiff,
                                          PairDimension solveFor, std::optional<double> start = {},
-                                         const MeshSettings& mesh = {},
-                                         const DesignSettings& design = {});
-Outcome<PairDesign> designStriplinePair(const StriplinePairGeometry& g, double zDiff,
-                                        PairDimension solveFor, std::optional<double> start = {},
-                                        const MeshSettings& mesh = {},
+                                         const MeshSettings& mesh = {}, const DesignSettings& design = {});
+Outcome<PairDesign> designStriplinePair(const StriplinePairGeometry& g, double zDiff, PairDimension solveFor,
+                                        std::optional<double> start = {}, const MeshSettings& mesh = {},
                                         const DesignSettings& design = {});
 
 // The range of the dimension (around the design `at`) keeping Zdiff within zDiff (1 +- fraction).
 Outcome<DimensionRange> microstripPairRange(const MicrostripPairGeometry& g, double zDiff,
-                                            PairDimension solveFor, double fraction,
-                                            const PairDesign& at, const MeshSettings& mesh = {},
-                                            const DesignSettings& design = {});
+                                            PairDimension solveFor, double fraction, const PairDesign& at,
+                                            const MeshSettings& mesh = {}, const DesignSettings& design = {});
 Outcome<DimensionRange> striplinePairRange(const StriplinePairGeometry& g, double zDiff,
-                                           PairDimension solveFor, double fraction,
-                                           const PairDesign& at, const MeshSettings& mesh = {},
-                                           const DesignSettings& design = {});
+                                           PairDimension solveFor, double fraction, const PairDesign& at,
+                                           const MeshSettings& mesh = {}, const DesignSettings& design = {});
 
 }  // namespace solver
 

@@ -51,10 +51,9 @@ FormulaAccuracy microstripFormulaAccuracy(double wOverH, double tOverH, double e
         for (int b = 0; b < 2; ++b)
             for (int c = 0; c < 2; ++c)
                 for (int d = 0; d < 2; ++d) {
-                    const double w = (a ? du.f : 1 - du.f) * (b ? dt.f : 1 - dt.f) *
-                                     (c ? de.f : 1 - de.f) * (d ? df.f : 1 - df.f);
-                    if (w != 0)
-                        eff += w * microstripEffectiveErError[du.i + a][dt.i + b][de.i + c][df.i + d];
+                    const double w = (a ? du.f : 1 - du.f) * (b ? dt.f : 1 - dt.f) * (c ? de.f : 1 - de.f) *
+                                     (d ? df.f : 1 - df.f);
+                    if (w != 0) eff += w * microstripEffectiveErError[du.i + a][dt.i + b][de.i + c][df.i + d];
                 }
     return {std::abs(z), std::abs(eff)};
 }

@@ -22,8 +22,8 @@ bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
 std::string checkRatio(const char* what, double v, double h, const char* height,
                        double largest = largestRatio) {
     if (v < smallestRatio * h || v > largest * h) {
-        return std::string(what) + " must lie between 1e-4 and " +
-               (largest == largestRatio ? "1e4" : "100") + " times " + height;
+        return std::string(what) + " must lie between 1e-4 and " + (largest == largestRatio ? "1e4" : "100") +
+               " times " + height;
     }
     return {};
 }
@@ -37,8 +37,7 @@ std::string checkMicrostrip(const MicrostripGeometry& g) {
     if (!positive(g.W)) return "the strip's width must be a positive number";
     if (!nonNegative(g.t)) return "the strip's thickness must be 0 or a positive number";
     if (!std::isfinite(g.er) || !(g.er >= 1)) return "the board's Er must be 1 or more";
-    if (auto why = checkRatio("the strip's width", g.W, g.h, "the board's height"); !why.empty())
-        return why;
+    if (auto why = checkRatio("the strip's width", g.W, g.h, "the board's height"); !why.empty()) return why;
     if (g.t > 10 * g.h) return "the strip's thickness must be at most 10 times the board's height";
     if (g.t > 0 && g.t < smallestRatio * g.h)
         return "the strip's thickness must be 0 or at least 1e-4 times the board's height";
@@ -62,8 +61,7 @@ std::string checkStripline(const StriplineGeometry& g) {
     if (g.erAbove && (!std::isfinite(*g.erAbove) || !(*g.erAbove >= 1)))
         return "the Er above the strip must be 1 or more";
     const double b = g.h + g.t + g.hAbove;
-    if (auto why = checkRatio("the strip's width", g.W, b, "the plane spacing",
-                              largestBetweenPlanes);
+    if (auto why = checkRatio("the strip's width", g.W, b, "the plane spacing", largestBetweenPlanes);
         !why.empty())
         return why;
     if (g.hAbove < smallestRatio * b || g.h < smallestRatio * b)
@@ -111,10 +109,9 @@ LineResult lineFrom(double q, double qAir, double v, int panels) {
 Outcome<PairResult> solvePair(const CrossSection& even, const MeshSettings& mesh) {
     const auto modes = solveMirrorModes(even, mesh);
     if (!modes) return Refusal{modes.refusal()};
-    const LineResult odd = lineFrom(modes->odd.withDielectric[1], modes->odd.inAir[1], 1,
-                                    modes->odd.panels);
-    const LineResult evenLine = lineFrom(modes->even.withDielectric[1], modes->even.inAir[1], 1,
-                                         modes->even.panels);
+    const LineResult odd = lineFrom(modes->odd.withDielectric[1], modes->odd.inAir[1], 1, modes->odd.panels);
+    const LineResult evenLine =
+        lineFrom(modes->even.withDielectric[1], modes->even.inAir[1], 1, modes->even.panels);
     for (const LineResult& r : {odd, evenLine})
         if (!(r.C > 0) || !(r.Cair > 0) || !std::isfinite(r.z0))
             return Refusal{"the field solve did not converge for this cross-section"};
@@ -193,8 +190,8 @@ Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g, const M
 Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const MeshSettings& mesh,
                                        bool withSingle) {
     if (auto why = checkStripline(g.line); !why.empty()) return Refusal{why};
-    if (auto why = checkGap(g.S, g.line.h + g.line.t + g.line.hAbove, "the plane spacing",
-                            largestBetweenPlanes);
+    if (auto why =
+            checkGap(g.S, g.line.h + g.line.t + g.line.hAbove, "the plane spacing", largestBetweenPlanes);
         !why.empty())
         return Refusal{why};
     auto pair = solvePair(striplinePairSection(g, false), mesh);

@@ -85,10 +85,10 @@ CrossSection striplinePairSection(const StriplinePairGeometry& g, bool odd);
 Outcome<LineResult> solveMicrostrip(const MicrostripGeometry& g, const MeshSettings& mesh = {});
 Outcome<LineResult> solveStripline(const StriplineGeometry& g, const MeshSettings& mesh = {});
 // withSingle: also the pair's strip alone (a smaller solve: about a tenth more time).
-Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g,
-                                        const MeshSettings& mesh = {}, bool withSingle = false);
-Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g,
-                                       const MeshSettings& mesh = {}, bool withSingle = false);
+Outcome<PairResult> solveMicrostripPair(const MicrostripPairGeometry& g, const MeshSettings& mesh = {},
+                                        bool withSingle = false);
+Outcome<PairResult> solveStriplinePair(const StriplinePairGeometry& g, const MeshSettings& mesh = {},
+                                       bool withSingle = false);
 
 // What solveMicrostrip and solveStripline would refuse of a geometry before solving, in the same
 // words; empty when they take it.
@@ -96,8 +96,7 @@ std::string microstripGeometryRefusal(const MicrostripGeometry& g);
 std::string striplineGeometryRefusal(const StriplineGeometry& g);
 
 // The constants of conductor `signal` of any cross-section: C = Q / V at the potentials given.
-Outcome<LineResult> solveLine(const CrossSection& section, int signal,
-                              const MeshSettings& mesh = {});
+Outcome<LineResult> solveLine(const CrossSection& section, int signal, const MeshSettings& mesh = {});
 
 }  // namespace solver
 

@@ -8,7 +8,7 @@ namespace korvat {
 namespace {
 
 constexpr int lastScanLine = 12;
-constexpr int insertFirstScanLine = 10;     // a thin cursor
+constexpr int insertFirstScanLine = 10;    // a thin cursor
 constexpr int overwriteFirstScanLine = 5;  // a tall one
 constexpr std::uint8_t firstTypedCharacter = 32;
 
@@ -36,12 +36,12 @@ FieldEditor::FieldEditor(int row, int firstColumn, int lastColumn, std::string t
 std::optional<Outcome> FieldEditor::handle(Key key) {
     if (key.isExtended()) return handleExtended(key.scan);
     switch (key.ch) {
-    case keyEnter: return Outcome::enter;
-    case keyEsc: return Outcome::esc;
-    case keyBackspace: backspace(); break;
-    default:
-        if (key.ch >= firstTypedCharacter) type(static_cast<char>(key.ch));
-        break;
+        case keyEnter: return Outcome::enter;
+        case keyEsc: return Outcome::esc;
+        case keyBackspace: backspace(); break;
+        default:
+            if (key.ch >= firstTypedCharacter) type(static_cast<char>(key.ch));
+            break;
     }
     return std::nullopt;
 }
@@ -75,20 +75,20 @@ void FieldEditor::leave(Console& console) const {
 
 std::optional<Outcome> FieldEditor::handleExtended(std::uint8_t code) {
     switch (code) {
-    case scan::f9: return Outcome::f9;
-    case scan::f10: return Outcome::f10;
-    case scan::up: return Outcome::up;
-    case scan::down: return Outcome::down;
-    case scan::home: move(first_); break;
-    case scan::end: move(endColumn()); break;
-    case scan::left: move(std::max(first_, cursor_ - 1)); break;
-    case scan::right:
-        // At most one column past the text and never past the field; otherwise it stays.
-        move(cursor_ + 1 <= std::min(last_, first_ + length()) ? cursor_ + 1 : cursor_);
-        break;
-    case scan::ins: mode_ = mode_ == EditMode::insert ? EditMode::overwrite : EditMode::insert; break;
-    case scan::del: deleteAtCursor(); break;
-    default: break;  // F1, PgUp, PgDn and every other extended key mean nothing here
+        case scan::f9: return Outcome::f9;
+        case scan::f10: return Outcome::f10;
+        case scan::up: return Outcome::up;
+        case scan::down: return Outcome::down;
+        case scan::home: move(first_); break;
+        case scan::end: move(endColumn()); break;
+        case scan::left: move(std::max(first_, cursor_ - 1)); break;
+        case scan::right:
+            // At most one column past the text and never past the field; otherwise it stays.
+            move(cursor_ + 1 <= std::min(last_, first_ + length()) ? cursor_ + 1 : cursor_);
+            break;
+        case scan::ins: mode_ = mode_ == EditMode::insert ? EditMode::overwrite : EditMode::insert; break;
+        case scan::del: deleteAtCursor(); break;
+        default: break;  // F1, PgUp, PgDn and every other extended key mean nothing here
     }
     return std::nullopt;
 }

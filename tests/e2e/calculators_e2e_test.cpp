@@ -49,9 +49,7 @@ struct Line {
     std::string text;
 };
 
-std::string expectedRow(const Line& line) {
-    return trimRight(std::string(line.column - 1, ' ') + line.text);
-}
+std::string expectedRow(const Line& line) { return trimRight(std::string(line.column - 1, ' ') + line.text); }
 
 ::testing::AssertionResult rowsMatch(const std::string& screen, const std::vector<Line>& lines) {
     const std::vector<std::string> rows = rowsOf(screen);
@@ -162,8 +160,7 @@ std::vector<std::vector<Cell>> cellsOf(const std::string& coloured) {
 }
 
 Cell cellAt(const std::vector<std::vector<Cell>>& cells, int row, int column) {
-    if (row - 1 < static_cast<int>(cells.size()) &&
-        column - 1 < static_cast<int>(cells[row - 1].size()))
+    if (row - 1 < static_cast<int>(cells.size()) && column - 1 < static_cast<int>(cells[row - 1].size()))
         return cells[row - 1][column - 1];
     return Cell{};
 }
@@ -173,16 +170,16 @@ bool lightGrey(const std::string& fg) { return fg == "37" || fg == "38;5;7"; }
 
 // Every cell of `length` from (row, column) has the given colours and blink state.
 ::testing::AssertionResult coloured(const TmuxSession& tmux, int row, int column, int length,
-                                    bool (*foreground)(const std::string&),
-                                    const std::string& background, bool blink) {
+                                    bool (*foreground)(const std::string&), const std::string& background,
+                                    bool blink) {
     const std::string capture = tmux.colouredScreen();
     const auto cells = cellsOf(capture);
     for (int c = column; c < column + length; ++c) {
         const Cell cell = cellAt(cells, row, c);
         if (!foreground(cell.fg) || cell.bg != background || cell.blink != blink) {
             return ::testing::AssertionFailure()
-                   << "row " << row << " column " << c << " ('" << cell.glyph << "'): fg "
-                   << cell.fg << " bg " << cell.bg << " blink " << cell.blink << "\n"
+                   << "row " << row << " column " << c << " ('" << cell.glyph << "'): fg " << cell.fg
+                   << " bg " << cell.bg << " blink " << cell.blink << "\n"
                    << capture;
         }
     }
@@ -265,8 +262,7 @@ TEST(Calculators, MenuShowsItsChoicesAndIgnoresOtherKeys) {
     ASSERT_TRUE(showsRows(tmux, menu));
     // Row 11 goes on with the maker's address, which is not fixed here.
     EXPECT_EQ(tmux.row(11).substr(0, 37), std::string(13, ' ') + "(4)     Design Stripline");
-    for (const char* ignored : {"x", "5", "F1", "Down", "Enter", "F10", "BSpace"})
-        tmux.sendKeys({ignored});
+    for (const char* ignored : {"x", "5", "F1", "Down", "Enter", "F10", "BSpace"}) tmux.sendKeys({ignored});
     // A choice after the ignored keys proves that they have all been read.
     tmux.type("3");
     ASSERT_TRUE(showsRows(tmux, {titleLine(analyzeStripline)}));
@@ -297,8 +293,7 @@ TEST_P(FirstScreenTest, ShowsTheStartUpValuesAndTheirResults) {
     EXPECT_EQ(tmux.format("#{cursor_flag}"), "1");
     // Title and heading bright white on blue, the rest light grey on blue.
     EXPECT_TRUE(coloured(tmux, 1, c.calculator.titleColumn + 1,
-                         static_cast<int>(std::string(c.calculator.title).size()), brightWhite,
-                         "44", false));
+                         static_cast<int>(std::string(c.calculator.title).size()), brightWhite, "44", false));
     EXPECT_TRUE(coloured(tmux, c.headingRow, 20, 18, brightWhite, "44", false));
     EXPECT_TRUE(coloured(tmux, 7, 34, 8, lightGrey, "44", false));
     EXPECT_TRUE(coloured(tmux, 23, 20, 42, lightGrey, "44", false));
@@ -401,9 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
              {text("0.1097")},
              {width("0.1097"), {15, 20, "      Z0 = 50.0101"}, erHelp}},
         Edit{"RightThenTypeInserts", {key("Right"), text("7")}, {width("7.1"), erHelp}},
-        Edit{"InsRightThenTypeOverwrites",
-             {key("IC"), key("Right"), text("7")},
-             {width("71"), erHelp}},
+        Edit{"InsRightThenTypeOverwrites", {key("IC"), key("Right"), text("7")}, {width("71"), erHelp}},
         Edit{"InsAloneLeavesTheFieldUntouched", {key("IC"), text("5")}, {width("5")}},
         Edit{"EndBackspaceThenType", {key("End"), key("BSpace"), text("2")}, {width("0.2")}},
         Edit{"HomeThenDelTwice", {key("Home"), key("DC"), key("DC")}, {width("1")}},
@@ -412,15 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
              {key("End"), key("DC")},
              {width("0.1"), {15, 20, "      Z0 = 52.7444"}}},
         Edit{"LeftStopsAtTheFirstColumn",
-             {key("End"), key("Left"), key("Left"), key("Left"), key("Left"), key("Left"),
-              text("9")},
+             {key("End"), key("Left"), key("Left"), key("Left"), key("Left"), key("Left"), text("9")},
              {width("90.1")}},
         Edit{"ExponentWithD", {text("2.5D-3")}, {width("0.0025")}},
         Edit{"MinusSignIsDropped", {text("-5")}, {width("5")}},
         Edit{"ZeroBecomesTheSmallestWidth", {text("0")}, {width("0.0001")}},
-        Edit{"TextLongerThanTheFieldIsCut",
-             {text("1234567890123456789012")},
-             {width("1.23456789012346D+19")}},
+        Edit{
+            "TextLongerThanTheFieldIsCut", {text("1234567890123456789012")}, {width("1.23456789012346D+19")}},
         Edit{"HexadecimalDielectricConstant",
              {key("Down"), text("&H5")},
              {{7, 34, "Er = 5"}, {8, 16, "Dielectric Thickness = 0.0625"}}},
@@ -465,8 +456,7 @@ public:
         static const std::regex style("\x1b\\[([0-9]*) q");
         const std::string out = fileBytes(file_);
         int last = -1;
-        for (auto m = std::sregex_iterator(out.begin(), out.end(), style);
-             m != std::sregex_iterator(); ++m)
+        for (auto m = std::sregex_iterator(out.begin(), out.end(), style); m != std::sregex_iterator(); ++m)
             last = (*m)[1].str().empty() ? 0 : std::stoi((*m)[1].str());
         return last;
     }
@@ -520,10 +510,7 @@ TEST(Calculators, EnterUpAndDownMoveBetweenFieldsAndWrap) {
         Line help;
         Line label;  // the row of the field being edited
     } walk[] = {
-        {"Up",
-         10,
-         help(25, "The Operating Frequency in MHz"),
-         {10, 15, " Operating Freq (MHz) = 1"}},
+        {"Up", 10, help(25, "The Operating Frequency in MHz"), {10, 15, " Operating Freq (MHz) = 1"}},
         {"Down", 6, widthHelp, width("0.1")},
         {"Enter", 7, erHelp, {7, 34, "Er = 4.8"}},
         {"Down",
@@ -534,15 +521,9 @@ TEST(Calculators, EnterUpAndDownMoveBetweenFieldsAndWrap) {
          9,
          help(15, "The Thickness of the Microstrip Conductor (inches)"),
          {9, 16, " Conductor Thickness = 0.001"}},
-        {"Enter",
-         10,
-         help(25, "The Operating Frequency in MHz"),
-         {10, 15, " Operating Freq (MHz) = 1"}},
+        {"Enter", 10, help(25, "The Operating Frequency in MHz"), {10, 15, " Operating Freq (MHz) = 1"}},
         {"Enter", 6, widthHelp, width("0.1")},
-        {"Up",
-         10,
-         help(25, "The Operating Frequency in MHz"),
-         {10, 15, " Operating Freq (MHz) = 1"}},
+        {"Up", 10, help(25, "The Operating Frequency in MHz"), {10, 15, " Operating Freq (MHz) = 1"}},
         {"Up",
          9,
          help(15, "The Thickness of the Microstrip Conductor (inches)"),
@@ -617,11 +598,7 @@ TEST(Calculators, ValuesCarryFromOneScreenToTheNext) {
          designMicrostrip,
          {{6, 33, " Z0 = 50.0101"}}},
         // Esc keeps what was typed so far: it is stored before the screen is left.
-        {"width typed before Esc",
-         analyzeStripline,
-         {text("0.0503")},
-         analyzeMicrostrip,
-         {width("0.0503")}},
+        {"width typed before Esc", analyzeStripline, {text("0.0503")}, analyzeMicrostrip, {width("0.0503")}},
         {"board values",
          analyzeMicrostrip,
          {key("Down"), text("2.2"), key("Enter"), text("0.031"), key("Enter")},
@@ -784,8 +761,7 @@ int secondOfDay(std::time_t t) {
                 if (sinceBefore > span) wrong << "time " << got << " is not the time of the F10\n";
             }
         } else if (got != expected[i]) {
-            wrong << "line " << first + i + 1 << ": \"" << got << "\", expected \"" << expected[i]
-                  << "\"\n";
+            wrong << "line " << first + i + 1 << ": \"" << got << "\", expected \"" << expected[i] << "\"\n";
         }
     }
     if (wrong.str().empty()) return ::testing::AssertionSuccess();
@@ -800,12 +776,8 @@ const std::vector<Line> appendedNotice = {
 };
 
 const std::vector<Line> printFileError = {
-    {7, 25, "DOS Cannot Open the Print File"},
-    {8, 1, ""},
-    {10, 25, "Another Application May Be Using"},
-    {11, 25, "the Print File [KORVAT.PRN]"},
-    {12, 1, ""},
-    {13, 25, "Press a Key to Continue"},
+    {7, 25, "DOS Cannot Open the Print File"}, {8, 1, ""},  {10, 25, "Another Application May Be Using"},
+    {11, 25, "the Print File [KORVAT.PRN]"},   {12, 1, ""}, {13, 25, "Press a Key to Continue"},
 };
 
 struct Report {
@@ -860,8 +832,7 @@ TEST_P(ReportTest, F10AppendsTheScreenAndShowsTheGreenNotice) {
 INSTANTIATE_TEST_SUITE_P(
     Calculators, ReportTest,
     ::testing::Values(
-        Report{
-            "AnalyzeMicrostrip", analyzeMicrostrip, {}, {{15, 20, "      Z0 = 52.7444"}}, 19, "x"},
+        Report{"AnalyzeMicrostrip", analyzeMicrostrip, {}, {{15, 20, "      Z0 = 52.7444"}}, 19, "x"},
         // Every report holds its screen's last result line, the wavelength in centimetres.
         Report{"DesignMicrostrip", designMicrostrip, {}, {{19, 31, "15901.878 cm"}}, 19, "Escape"},
         Report{"AnalyzeStripline", analyzeStripline, {}, {{18, 31, "13693.064 cm"}}, 18, "Up"},
@@ -893,8 +864,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A row rewritten with a shorter text keeps nothing of the longer one.
         Report{"ShorterZ0AfterALongerOne",
                analyzeStripline,
-               {text("1.23456789012345e100"), key("Enter"), key("Up"),
-                text("1.23456789012345e10"), key("Enter")},
+               {text("1.23456789012345e100"), key("Enter"), key("Up"), text("1.23456789012345e10"),
+                key("Enter")},
                {{16, 20, "      Z0 = 4.35557548269276D-10"}},
                18,
                "x"},
@@ -998,26 +969,20 @@ TEST_P(UnwritableTest, F10ShowsTheRedNoticeAndChangesNothing) {
     EXPECT_EQ(tmux.screen().find("EXIT="), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calculators, UnwritableTest,
-                         ::testing::Values(Unwritable{"Directory",
-                                                      [](const std::filesystem::path& p) {
-                                                          std::filesystem::create_directory(p);
-                                                      },
-                                                      [](const std::filesystem::path& p) {
-                                                          return std::filesystem::is_directory(p) &&
-                                                                 std::filesystem::is_empty(p);
-                                                      }},
-                                           Unwritable{"DiskFull",
-                                                      [](const std::filesystem::path& p) {
-                                                          std::filesystem::create_symlink(
-                                                              "/dev/full", p);
-                                                      },
-                                                      [](const std::filesystem::path& p) {
-                                                          return std::filesystem::is_symlink(p) &&
-                                                                 std::filesystem::read_symlink(p) ==
-                                                                     "/dev/full";
-                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calculators, UnwritableTest,
+    ::testing::Values(
+        Unwritable{"Directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+                   [](const std::filesystem::path& p) {
+                       return std::filesystem::is_directory(p) && std::filesystem::is_empty(p);
+                   }},
+        Unwritable{"DiskFull",
+                   [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/full", p); },
+                   [](const std::filesystem::path& p) {
+                       return std::filesystem::is_symlink(p) &&
+                              std::filesystem::read_symlink(p) == "/dev/full";
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- leaving
 
@@ -1032,8 +997,7 @@ TEST(Calculators, EscReturnsToTheMenuAndQEndsTheProgram) {
         // Clearing the menu leaves row 25 alone, so the legend's last line stays.
         {25, 20, "Press Esc to Exit to the Main Menu"},
     };
-    for (const Calculator& c :
-         {analyzeMicrostrip, designMicrostrip, analyzeStripline, designStripline}) {
+    for (const Calculator& c : {analyzeMicrostrip, designMicrostrip, analyzeStripline, designStripline}) {
         SCOPED_TRACE(c.title);
         ASSERT_NO_FATAL_FAILURE(open(tmux, c));
         ASSERT_TRUE(editingRow(tmux, 6));

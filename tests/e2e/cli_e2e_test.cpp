@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,8 +33,8 @@ TEST(CommandLine, HelpIsAUsageOnStandardOutput) {
     } cases[] = {
         {{"--help"}, {}},
         {{"-h"}, {}},
-        {{"--help"}, {"TERM"}},       // no terminal type either
-        {{"--version", "-h"}, {}},    // help wins, whatever the order
+        {{"--help"}, {"TERM"}},     // no terminal type either
+        {{"--version", "-h"}, {}},  // help wins, whatever the order
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {korvatBinary()};
@@ -49,22 +49,21 @@ TEST(CommandLine, HelpIsAUsageOnStandardOutput) {
         // Short of the last column, where an 80-column terminal would wrap.
         for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
         // What it is, its subcommands, the keys, the print file, the statuses.
-        for (const char* part : {"transmission-line calculator", "korvat SUBCOMMAND [OPTION...]",
-                                 "analyze-microstrip (am)", "design-microstrip (dm)",
-                                 "analyze-stripline (as)", "design-stripline (ds)",
-                                 "Analyze Microstrip", "Design Stripline", "Q, Esc", "F10",
-                                 "korvat.prn", "Exit status: 0", "128+n when ended by signal n"})
+        for (const char* part :
+             {"transmission-line calculator", "korvat SUBCOMMAND [OPTION...]", "analyze-microstrip (am)",
+              "design-microstrip (dm)", "analyze-stripline (as)", "design-stripline (ds)",
+              "Analyze Microstrip", "Design Stripline", "Q, Esc", "F10", "korvat.prn", "Exit status: 0",
+              "128+n when ended by signal n"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
 }
 
 TEST(CommandLine, VersionIsTheOneOnTheTitlePanel) {
-    for (const std::vector<std::string>& environment : {std::vector<std::string>{},
-                                                         std::vector<std::string>{"TERM"}}) {
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{}, std::vector<std::string>{"TERM"}}) {
         const Outcome outcome = runProgram({korvatBinary(), "--version"}, environment);
         EXPECT_EQ(outcome.exitStatus, 0);
-        EXPECT_EQ(outcome.out,
-                  "korvat 2.0\nCopyright (c) 2026 the KORVAT developers; MIT License\n");
+        EXPECT_EQ(outcome.out, "korvat 2.0\nCopyright (c) 2026 the KORVAT developers; MIT License\n");
         EXPECT_EQ(outcome.err, "");
     }
 }
@@ -111,9 +110,7 @@ TEST(CommandLine, BadArgumentInATerminalLeavesItUntouched) {
     // The recording lags the screen.
     std::string bytes;
     EXPECT_TRUE(tmux.waitFor(
-        [&](const std::string&) {
-            return (bytes = fileBytes(written)).find("SAME") != std::string::npos;
-        },
+        [&](const std::string&) { return (bytes = fileBytes(written)).find("SAME") != std::string::npos; },
         defaultTimeout, "the recorded output"));
     EXPECT_NE(bytes.find("korvat: unknown argument '--bogus'"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("EXIT=2"), std::string::npos) << bytes;
@@ -132,8 +129,8 @@ TEST(CommandLine, HelpInATerminalIsPrintedAndTheShellGoesOn) {
 // A subcommand writes only to its standard output and error: no terminal is needed, and none
 // is touched when there is one.
 TEST(Subcommands, RunWithoutATerminal) {
-    const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "8mil", "--height", "1.6mm"},
-                                       {"TERM"});
+    const Outcome outcome =
+        runProgram({korvatBinary(), "am", "--width", "8mil", "--height", "1.6mm"}, {"TERM"});
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.err, "");
     const std::vector<std::string> lines = linesOf(outcome.out);
@@ -154,13 +151,35 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "Usage: korvat design-microstrip [OPTION...]   (or korvat dm)");
         for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
-        for (const char* part : {"--z0 Z", "[50 ohm]", "--er ER", "[4.8]", "--height LEN", "the board's",
-                                 "[0.0625 in]", "--thickness LEN", "1.37 mil", "[0.001 in]",
-                                 "--freq F", "[1 MHz]", "mil or thou, mm, um", "GHz", "--format csv",
-                                 "--format json", "--precise", "--as-typed", "--units U", "--input FILE",
-                                 "sqrt(Er eff) / c", "Z0 sqrt(Er eff) / c", "sqrt(Er eff) / (Z0 c)",
-                                 "299 792 458 m/s", "11811.023", "more than 0", "at least 1",
-                                 "104 model-fault", "Exit status"})
+        for (const char* part : {"--z0 Z",
+                                 "[50 ohm]",
+                                 "--er ER",
+                                 "[4.8]",
+                                 "--height LEN",
+                                 "the board's",
+                                 "[0.0625 in]",
+                                 "--thickness LEN",
+                                 "1.37 mil",
+                                 "[0.001 in]",
+                                 "--freq F",
+                                 "[1 MHz]",
+                                 "mil or thou, mm, um",
+                                 "GHz",
+                                 "--format csv",
+                                 "--format json",
+                                 "--precise",
+                                 "--as-typed",
+                                 "--units U",
+                                 "--input FILE",
+                                 "sqrt(Er eff) / c",
+                                 "Z0 sqrt(Er eff) / c",
+                                 "sqrt(Er eff) / (Z0 c)",
+                                 "299 792 458 m/s",
+                                 "11811.023",
+                                 "more than 0",
+                                 "at least 1",
+                                 "104 model-fault",
+                                 "Exit status"})
             EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
     const Outcome stripline = runProgram({korvatBinary(), "as", "--help"});
@@ -170,9 +189,10 @@ TEST(Subcommands, HelpListsTheOptionsWithUnitsAndStartUpValues) {
 
 // JSON lines that a real parser reads.
 TEST(Subcommands, JsonIsReadByPython) {
-    const Outcome outcome = runProgram(
-        {"bash", "-c", shellQuote(korvatBinary()) +
-                           " dm --z0 40:60:10,300 --format json | python3 -m json.tool --json-lines"});
+    const Outcome outcome =
+        runProgram({"bash", "-c",
+                    shellQuote(korvatBinary()) +
+                        " dm --z0 40:60:10,300 --format json | python3 -m json.tool --json-lines"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     for (const char* part : {"\"z0_ohm\": 40,", "\"z0_ohm\": 300,", "\"shown\": \"0.1097\"",
@@ -194,11 +214,12 @@ TEST(Subcommands, DifferentialPairDesignAsInTheReadme) {
     for (const char* part : {"\nwidth             = 0.30", "\nzdiff             = 89.99", "width_low_5pct",
                              "width_high_10pct", "method            = field", "warning           = none"})
         EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
-    const Outcome json = runProgram(
-        {"bash", "-c", shellQuote(korvatBinary()) +
-                           " dcm --zdiff 90 --gap 0.2mm --er 4.4 --height 0.2mm --thickness 1oz --format json |"
-                           " python3 -c 'import json, sys; c = json.loads(sys.stdin.read());"
-                           " print(round(c[\"zdiff_ohm\"][\"value\"], 2), c[\"method\"])'"});
+    const Outcome json =
+        runProgram({"bash", "-c",
+                    shellQuote(korvatBinary()) +
+                        " dcm --zdiff 90 --gap 0.2mm --er 4.4 --height 0.2mm --thickness 1oz --format json |"
+                        " python3 -c 'import json, sys; c = json.loads(sys.stdin.read());"
+                        " print(round(c[\"zdiff_ohm\"][\"value\"], 2), c[\"method\"])'"});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
     EXPECT_EQ(json.out, "90.0 field\n");
 }
@@ -208,9 +229,10 @@ TEST(Subcommands, DifferentialPairDesignAsInTheReadme) {
 TEST(Subcommands, AClosedPipeEndsQuietly) {
     for (const char* format : {"csv", "text", "json"}) {
         SCOPED_TRACE(format);
-        const Outcome outcome = runProgram(
-            {"bash", "-c", shellQuote(korvatBinary()) + " am --width 0.001:100:0.0001 --format " +
-                               format + " | head -3; echo \"status=${PIPESTATUS[0]}\""});
+        const Outcome outcome =
+            runProgram({"bash", "-c",
+                        shellQuote(korvatBinary()) + " am --width 0.001:100:0.0001 --format " + format +
+                            " | head -3; echo \"status=${PIPESTATUS[0]}\""});
         EXPECT_EQ(outcome.err, "");
         const std::vector<std::string> lines = linesOf(outcome.out);
         ASSERT_EQ(lines.size(), 4u) << outcome.out;
@@ -222,10 +244,11 @@ TEST(Subcommands, AClosedPipeEndsQuietly) {
 // children used (the program and head) is a small part of what the whole sweep takes (about
 // 2 us a case, 20 s).
 TEST(Subcommands, AHugeSweepIntoHeadEndsAtOnce) {
-    const Outcome outcome = runProgram(
-        {"bash", "-c", shellQuote(korvatBinary()) +
-                           " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv | head -1;"
-                           " echo \"status=${PIPESTATUS[0]}\"; times"});
+    const Outcome outcome =
+        runProgram({"bash", "-c",
+                    shellQuote(korvatBinary()) +
+                        " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv | head -1;"
+                        " echo \"status=${PIPESTATUS[0]}\"; times"});
     EXPECT_EQ(outcome.err, "");
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_EQ(lines.size(), 4u) << outcome.out;
@@ -234,19 +257,22 @@ TEST(Subcommands, AHugeSweepIntoHeadEndsAtOnce) {
     // times: the shell's user and system time, then its children's: "0m0.041s 0m0.005s".
     double minutes[2] = {}, seconds[2] = {};
     ASSERT_EQ(std::sscanf(lines[3].c_str(), "%lfm%lfs %lfm%lfs", &minutes[0], &seconds[0], &minutes[1],
-                          &seconds[1]), 4) << lines[3];
+                          &seconds[1]),
+              4)
+        << lines[3];
     const double cpu = 60 * (minutes[0] + minutes[1]) + seconds[0] + seconds[1];
     EXPECT_LT(cpu, 2.0) << lines[3];
 }
 
 // A file-size limit is a failed write, said on standard error with status 1, not a signal.
 TEST(Subcommands, AFileSizeLimitIsAWriteErrorWithStatusOne) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("korvat-fsize-" + std::to_string(::getpid()) + ".csv")).string();
-    const Outcome outcome = runProgram(
-        {"bash", "-c", "ulimit -f 16; " + shellQuote(korvatBinary()) +
-                           " am --width 1mil:100mil:0.001mil --format csv > " + shellQuote(file) +
-                           "; echo \"status=$?\""});
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("korvat-fsize-" + std::to_string(::getpid()) + ".csv"))
+            .string();
+    const Outcome outcome = runProgram({"bash", "-c",
+                                        "ulimit -f 16; " + shellQuote(korvatBinary()) +
+                                            " am --width 1mil:100mil:0.001mil --format csv > " +
+                                            shellQuote(file) + "; echo \"status=$?\""});
     EXPECT_EQ(outcome.err, "korvat: cannot write the output: File too large\n");
     EXPECT_EQ(outcome.out, "status=1\n");
     std::filesystem::remove(file);
@@ -285,7 +311,8 @@ TEST(Subcommands, AnEndlessInputUnderAMemoryLimitIsRefused) {
 TEST(Subcommands, ALongSweepShowsItsProgressOnATerminal) {
     TmuxSession tmux(shellQuote(korvatBinary()) +
                      " am --er 1:10:1 --width 1mil:1000.999mil:0.001mil --format csv > /dev/null;"
-                     " echo EXIT=$?" + std::string(holdPane));
+                     " echo EXIT=$?" +
+                     std::string(holdPane));
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor("of 10000000 cases"));
     EXPECT_NE(tmux.screen().find("korvat: "), std::string::npos);
@@ -306,7 +333,8 @@ TEST(Subcommands, TheFormulaWarnsOutsideItsAccuracyAndTheFieldMethodSolves) {
     const Outcome formula = korvat({"dm", "--z0", "50"});
     EXPECT_EQ(formula.exitStatus, 0) << formula.err;
     EXPECT_NE(formula.out.find("width        = 0.011697 in\n"), std::string::npos) << formula.out;
-    EXPECT_NE(formula.out.find("warning      = outside-accuracy (105): The closed form is about "), std::string::npos)
+    EXPECT_NE(formula.out.find("warning      = outside-accuracy (105): The closed form is about "),
+              std::string::npos)
         << formula.out;
     EXPECT_NE(formula.out.find("--method field"), std::string::npos) << formula.out;
 
@@ -338,8 +366,9 @@ TEST(Subcommands, ABadValueWritesNothingAndStatusTwo) {
     const Outcome outcome = runProgram({korvatBinary(), "am", "--width", "0.1,8mul"});
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "korvat: analyze-microstrip: --width '8mul': unknown unit 'mul' (units: in, "
-                           "mil, thou, mm, um, \xc2\xb5m, cm)\n");
+    EXPECT_EQ(outcome.err,
+              "korvat: analyze-microstrip: --width '8mul': unknown unit 'mul' (units: in, "
+              "mil, thou, mm, um, \xc2\xb5m, cm)\n");
 }
 
 // A length or frequency typed with a unit on the screen: converted before the field's exit rule
@@ -363,8 +392,8 @@ TEST(UnitsOnTheScreens, MetricValuesTypedIntoTheFields) {
     ASSERT_TRUE(tmux.waitFor("Operating Freq (MHz) = 10000"));
     EXPECT_EQ(tmux.row(9).substr(16, 29), "Conductor Thickness = 0.0014 ");
     // The same values from the command line give the same figures.
-    const Outcome outcome = runProgram({korvatBinary(), "am", "--as-typed", "--height", "1.6mm", "--thickness",
-                                        "35um", "--freq", "10GHz"});
+    const Outcome outcome = runProgram(
+        {korvatBinary(), "am", "--as-typed", "--height", "1.6mm", "--thickness", "35um", "--freq", "10GHz"});
     const std::vector<std::string> lines = linesOf(outcome.out);
     ASSERT_GE(lines.size(), 14u);
     for (int row : {15, 16, 17, 18}) {

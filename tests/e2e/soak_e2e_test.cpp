@@ -74,9 +74,10 @@ std::vector<std::string> keyPool() {
     // Raw bytes as terminals of other types send them: cursor, Home and End forms, the keypad
     // in application mode, and keys the program ignores (modifiers, Alt, reports).
     add({"hex:1b5b44", "hex:1b4f43", "hex:1b5b317e", "hex:1b5b387e", "hex:1b4f48", "hex:1b5b46",
-         "hex:1b5b5b41", "hex:1b5b31317e", "hex:1b5b313b3544", "hex:1b5b313b3252", "hex:1b78",
-         "hex:1b4f71", "hex:1b4f75", "hex:1b4f6e", "hex:1b4f4d", "hex:e282ac", "hex:1b5b3f313b3263",
-         "hex:1b1b5b41", "hex:1b5d31313b7267623a302f302f3007"}, 1);
+         "hex:1b5b5b41", "hex:1b5b31317e", "hex:1b5b313b3544", "hex:1b5b313b3252", "hex:1b78", "hex:1b4f71",
+         "hex:1b4f75", "hex:1b4f6e", "hex:1b4f4d", "hex:e282ac", "hex:1b5b3f313b3263", "hex:1b1b5b41",
+         "hex:1b5d31313b7267623a302f302f3007"},
+        1);
     return pool;
 }
 
@@ -227,8 +228,7 @@ TEST(Soak, RandomKeysKeepTheProgramSound) {
     // Out of a notice and a calculator to the menu, then q.
     if (now == Showing::notice) {
         tmux.sendKeys({"Escape"});
-        ASSERT_TRUE(
-            tmux.waitFor([](const std::string& s) { return showing(s) == Showing::calculator; }));
+        ASSERT_TRUE(tmux.waitFor([](const std::string& s) { return showing(s) == Showing::calculator; }));
         now = Showing::calculator;
     }
     if (now == Showing::calculator) tmux.sendKeys({"Escape"});

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,8 +45,8 @@ TEST(Terminal, StartsWithTheMenu) {
         std::string text;
     } rows[] = {
         {1, 26, "Transmission Line Calculator"}, {7, 14, "(1)     Analyze Microstrip"},
-        {8, 14, "(2)     Design Microstrip"},     {10, 14, "(3)     Analyze Stripline"},
-        {11, 14, "(4)     Design Stripline"},     {13, 14, "(Q)     Exit Program"},
+        {8, 14, "(2)     Design Microstrip"},    {10, 14, "(3)     Analyze Stripline"},
+        {11, 14, "(4)     Design Stripline"},    {13, 14, "(Q)     Exit Program"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(tmux.row(r.row).substr(r.column - 1, r.text.size()), r.text) << "row " << r.row;
@@ -62,16 +62,14 @@ TEST(Terminal, DrawsCodePage437AsUnicodeAndShowsTheCursorWhereTheConsoleHasIt) {
     TmuxSession tmux(korvatThenReport());
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor(menuTitle));
-    tmux.sendKeys({"1", "Enter"});  // Analyze Microstrip, on to the Er field
+    tmux.sendKeys({"1", "Enter"});                 // Analyze Microstrip, on to the Er field
     EXPECT_TRUE(tmux.waitFor("(FR-4 is ≈ 4.8)"));  // character 247
     // Visible at row 7, column 39; the cursor is placed at the end of an update, so poll.
     const auto paneShows = [&tmux](const char* format, const char* expected) {
-        return [&tmux, format, expected](const std::string&) {
-            return tmux.format(format) == expected;
-        };
+        return [&tmux, format, expected](const std::string&) { return tmux.format(format) == expected; };
     };
-    EXPECT_TRUE(tmux.waitFor(paneShows("#{cursor_flag} #{cursor_x},#{cursor_y}", "1 38,6"),
-                             defaultTimeout, "the cursor in the Er field"));
+    EXPECT_TRUE(tmux.waitFor(paneShows("#{cursor_flag} #{cursor_x},#{cursor_y}", "1 38,6"), defaultTimeout,
+                             "the cursor in the Er field"));
     tmux.sendKeys({"Escape"});
     ASSERT_TRUE(tmux.waitFor(menuTitle));
     // The editor hid the cursor on leaving, and the menu leaves it hidden.
@@ -122,8 +120,7 @@ TEST(Terminal, UnusableTerminalTypesEndWithOneLineAndStatusOne) {
     for (const char* setting : {"TERM=no-such-terminal", "TERM=dumb", "unset TERM;"}) {
         SCOPED_TRACE(setting);
         TmuxSession tmux(std::string(setting) + " " + shellQuote(korvatBinary()) +
-                         " 2>errors; echo EXIT=$?; wc -l <errors; cat errors" +
-                         std::string(holdPane));
+                         " 2>errors; echo EXIT=$?; wc -l <errors; cat errors" + std::string(holdPane));
         ASSERT_TRUE(tmux.started());
         // The status, then the count of lines on standard error, then the line itself.
         EXPECT_TRUE(tmux.waitFor("EXIT=1\n1\nkorvat: "));
@@ -153,9 +150,7 @@ TEST(Terminal, KeysThatBeginWithEscAreNotEsc) {
 }
 
 TEST(Terminal, SmallWindowAsksToBeEnlargedAndIgnoresKeys) {
-    const struct {
-        int width, height;
-    } sizes[] = {{79, 25}, {80, 24}, {40, 10}};
+    const struct { int width, height; } sizes[] = {{79, 25}, {80, 24}, {40, 10}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         TmuxSession tmux(korvatThenReport());
@@ -171,8 +166,8 @@ TEST(Terminal, SmallWindowAsksToBeEnlargedAndIgnoresKeys) {
         tmux.resize(width, height);
         ASSERT_TRUE(tmux.waitFor(
             [&](const std::string& screen) {
-                return oneLine(screen).find("has " + std::to_string(width) + " by " +
-                                            std::to_string(height) + ".") != std::string::npos;
+                return oneLine(screen).find("has " + std::to_string(width) + " by " + std::to_string(height) +
+                                            ".") != std::string::npos;
             },
             defaultTimeout, "the request for the new size"));
         tmux.resize(80, 25);
@@ -192,8 +187,7 @@ TEST(Terminal, SmallWindowSaysTheSizeNeededAndHowToEnd) {
         ASSERT_TRUE(tmux.started());
         ASSERT_TRUE(tmux.waitFor([](const std::string& screen) {
             const std::string text = oneLine(screen);
-            return text.find("80x25") != std::string::npos &&
-                   text.find("Ctrl-C") != std::string::npos;
+            return text.find("80x25") != std::string::npos && text.find("Ctrl-C") != std::string::npos;
         }));
         tmux.resize(80, 25);  // room for the status lines
         ASSERT_TRUE(tmux.waitFor(menuTitle));
@@ -218,7 +212,6 @@ TEST(Terminal, LargerWindowShowsTheScreenAtTheTopLeft) {
     EXPECT_EQ(tmux.row(1).substr(25, 28), menuTitle);
     EXPECT_EQ(tmux.row(13).substr(13, 20), "(Q)     Exit Program");
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Raw key bytes under several terminal types: every common encoding acts, whatever TERM says.
@@ -251,7 +244,9 @@ void home(FieldModel& f) { f.at = 0; }
 void end(FieldModel& f) { f.at = f.text.size(); }
 void left(FieldModel& f) { f.at = f.at > 0 ? f.at - 1 : 0; }
 void right(FieldModel& f) { f.at = std::min(f.at + 1, f.text.size()); }
-void del(FieldModel& f) { if (f.at < f.text.size()) f.text.erase(f.at, 1); }
+void del(FieldModel& f) {
+    if (f.at < f.text.size()) f.text.erase(f.at, 1);
+}
 void backspace(FieldModel& f) {
     if (f.at == 0) return;
     f.text.erase(--f.at, 1);
@@ -259,44 +254,78 @@ void backspace(FieldModel& f) {
 void insertKey(FieldModel& f) { f.insert = !f.insert; }
 void nothing(FieldModel&) {}
 template <char C>
-void typed(FieldModel& f) { f.type(C); }
+void typed(FieldModel& f) {
+    f.type(C);
+}
 
 const std::vector<EncodedKey>& fieldKeys() {
     static const std::vector<EncodedKey> keys = {
-        {"CSI D", "\033[D", left},          {"CSI C", "\033[C", right},
-        {"SS3 D", "\033OD", left},          {"SS3 C", "\033OC", right},
-        {"CSI H", "\033[H", home},          {"CSI F", "\033[F", end},
-        {"SS3 H", "\033OH", home},          {"SS3 F", "\033OF", end},
-        {"CSI 1~", "\033[1~", home},        {"CSI 4~", "\033[4~", end},
-        {"CSI 7~", "\033[7~", home},        {"CSI 8~", "\033[8~", end},
-        {"CSI 2~", "\033[2~", insertKey},   {"CSI 2~ again", "\033[2~", insertKey},
-        {"CSI 3~", "\033[3~", del},         {"DEL", "\x7f", backspace},
+        {"CSI D", "\033[D", left},
+        {"CSI C", "\033[C", right},
+        {"SS3 D", "\033OD", left},
+        {"SS3 C", "\033OC", right},
+        {"CSI H", "\033[H", home},
+        {"CSI F", "\033[F", end},
+        {"SS3 H", "\033OH", home},
+        {"SS3 F", "\033OF", end},
+        {"CSI 1~", "\033[1~", home},
+        {"CSI 4~", "\033[4~", end},
+        {"CSI 7~", "\033[7~", home},
+        {"CSI 8~", "\033[8~", end},
+        {"CSI 2~", "\033[2~", insertKey},
+        {"CSI 2~ again", "\033[2~", insertKey},
+        {"CSI 3~", "\033[3~", del},
+        {"DEL", "\x7f", backspace},
         {"BS", "\x08", backspace},
-        {"SS3 p", "\033Op", typed<'0'>},    {"SS3 q", "\033Oq", typed<'1'>},
-        {"SS3 r", "\033Or", typed<'2'>},    {"SS3 s", "\033Os", typed<'3'>},
-        {"SS3 t", "\033Ot", typed<'4'>},    {"SS3 u", "\033Ou", typed<'5'>},
-        {"SS3 v", "\033Ov", typed<'6'>},    {"SS3 w", "\033Ow", typed<'7'>},
-        {"SS3 x", "\033Ox", typed<'8'>},    {"SS3 y", "\033Oy", typed<'9'>},
-        {"SS3 n", "\033On", typed<'.'>},    {"SS3 k", "\033Ok", typed<'+'>},
-        {"SS3 m", "\033Om", typed<'-'>},    {"SS3 j", "\033Oj", typed<'*'>},
-        {"SS3 o", "\033Oo", typed<'/'>},    {"SS3 X", "\033OX", typed<'='>},
+        {"SS3 p", "\033Op", typed<'0'>},
+        {"SS3 q", "\033Oq", typed<'1'>},
+        {"SS3 r", "\033Or", typed<'2'>},
+        {"SS3 s", "\033Os", typed<'3'>},
+        {"SS3 t", "\033Ot", typed<'4'>},
+        {"SS3 u", "\033Ou", typed<'5'>},
+        {"SS3 v", "\033Ov", typed<'6'>},
+        {"SS3 w", "\033Ow", typed<'7'>},
+        {"SS3 x", "\033Ox", typed<'8'>},
+        {"SS3 y", "\033Oy", typed<'9'>},
+        {"SS3 n", "\033On", typed<'.'>},
+        {"SS3 k", "\033Ok", typed<'+'>},
+        {"SS3 m", "\033Om", typed<'-'>},
+        {"SS3 j", "\033Oj", typed<'*'>},
+        {"SS3 o", "\033Oo", typed<'/'>},
+        {"SS3 X", "\033OX", typed<'='>},
         // Keys the calculators have no use for: read whole, nothing reaches the field.
-        {"SS3 P", "\033OP", nothing},       {"SS3 Q", "\033OQ", nothing},
-        {"SS3 R", "\033OR", nothing},       {"SS3 S", "\033OS", nothing},
-        {"CSI 11~", "\033[11~", nothing},   {"CSI 12~", "\033[12~", nothing},
-        {"CSI 13~", "\033[13~", nothing},   {"CSI 14~", "\033[14~", nothing},
-        {"CSI [A", "\033[[A", nothing},     {"CSI [B", "\033[[B", nothing},
-        {"CSI [C", "\033[[C", nothing},     {"CSI [D", "\033[[D", nothing},
-        {"CSI [E", "\033[[E", nothing},     {"CSI 15~", "\033[15~", nothing},
-        {"CSI 17~", "\033[17~", nothing},   {"CSI 18~", "\033[18~", nothing},
-        {"CSI 19~", "\033[19~", nothing},   {"CSI 23~", "\033[23~", nothing},
-        {"CSI 24~", "\033[24~", nothing},   {"CSI 1;5D", "\033[1;5D", nothing},
-        {"CSI 1;2R", "\033[1;2R", nothing}, {"CSI 15;5~", "\033[15;5~", nothing},
-        {"CSI ?1;2c", "\033[?1;2c", nothing}, {"CSI 5;9R", "\033[5;9R", nothing},
-        {"CSI <0;3;4M", "\033[<0;3;4M", nothing}, {"OSC", "\033]11;rgb:0/0/0\a", nothing},
-        {"Alt-x", "\033x", nothing},        {"Alt-Up", "\033\033[A", nothing},
-        {"Ctrl-J", "\n", nothing},          {"Ctrl-S", "\x13", nothing},
-        {"Ctrl-Q", "\x11", nothing},        {"euro", "\xe2\x82\xac", nothing},
+        {"SS3 P", "\033OP", nothing},
+        {"SS3 Q", "\033OQ", nothing},
+        {"SS3 R", "\033OR", nothing},
+        {"SS3 S", "\033OS", nothing},
+        {"CSI 11~", "\033[11~", nothing},
+        {"CSI 12~", "\033[12~", nothing},
+        {"CSI 13~", "\033[13~", nothing},
+        {"CSI 14~", "\033[14~", nothing},
+        {"CSI [A", "\033[[A", nothing},
+        {"CSI [B", "\033[[B", nothing},
+        {"CSI [C", "\033[[C", nothing},
+        {"CSI [D", "\033[[D", nothing},
+        {"CSI [E", "\033[[E", nothing},
+        {"CSI 15~", "\033[15~", nothing},
+        {"CSI 17~", "\033[17~", nothing},
+        {"CSI 18~", "\033[18~", nothing},
+        {"CSI 19~", "\033[19~", nothing},
+        {"CSI 23~", "\033[23~", nothing},
+        {"CSI 24~", "\033[24~", nothing},
+        {"CSI 1;5D", "\033[1;5D", nothing},
+        {"CSI 1;2R", "\033[1;2R", nothing},
+        {"CSI 15;5~", "\033[15;5~", nothing},
+        {"CSI ?1;2c", "\033[?1;2c", nothing},
+        {"CSI 5;9R", "\033[5;9R", nothing},
+        {"CSI <0;3;4M", "\033[<0;3;4M", nothing},
+        {"OSC", "\033]11;rgb:0/0/0\a", nothing},
+        {"Alt-x", "\033x", nothing},
+        {"Alt-Up", "\033\033[A", nothing},
+        {"Ctrl-J", "\n", nothing},
+        {"Ctrl-S", "\x13", nothing},
+        {"Ctrl-Q", "\x11", nothing},
+        {"euro", "\xe2\x82\xac", nothing},
     };
     return keys;
 }
@@ -321,8 +350,7 @@ TEST_P(TerminalTypeTest, EveryCommonKeyEncodingActs) {
         const std::string cursor = std::to_string(38 + field.at) + ",5";
         return tmux.waitFor(
             [&](const std::string&) {
-                return fieldText(tmux) == field.text &&
-                       tmux.format("#{cursor_x},#{cursor_y}") == cursor;
+                return fieldText(tmux) == field.text && tmux.format("#{cursor_x},#{cursor_y}") == cursor;
             },
             defaultTimeout, what + " leaving \"" + field.text + "\" at " + cursor);
     };
@@ -346,9 +374,7 @@ TEST_P(TerminalTypeTest, EveryCommonKeyEncodingActs) {
     // Down and Up move between fields; keypad Enter is Enter.
     const auto cursorRow = [&](int row) {
         return tmux.waitFor(
-            [&](const std::string&) {
-                return tmux.format("#{cursor_y}") == std::to_string(row - 1);
-            },
+            [&](const std::string&) { return tmux.format("#{cursor_y}") == std::to_string(row - 1); },
             defaultTimeout, "the cursor on row " + std::to_string(row));
     };
     for (const std::string down : {"\033[B", "\033OB", "\033OM"}) {
@@ -367,15 +393,15 @@ TEST_P(TerminalTypeTest, EveryCommonKeyEncodingActs) {
     ASSERT_TRUE(tmux.waitFor("Z0 = 52.7444")) << GetParam();
 
     // F10, and the notice goes on any key, even one the program otherwise ignores.
-    for (const std::string anyKey :
-         {"\033x", "\033[1;5D", "\033[1;2R", "\033Ou", "\xe2\x82\xac", "\n"}) {
+    for (const std::string anyKey : {"\033x", "\033[1;5D", "\033[1;2R", "\033Ou", "\xe2\x82\xac", "\n"}) {
         tmux.sendBytes("\033[21~");
         ASSERT_TRUE(tmux.waitFor("Press a Key to Continue")) << GetParam();
         tmux.sendBytes(anyKey);
         ASSERT_TRUE(tmux.waitFor([](const std::string& s) {
             return s.find("Press a Key to Continue") == std::string::npos &&
                    s.find("Z0 = 52.7444") != std::string::npos;
-        })) << GetParam() << " " << shown(anyKey);
+        })) << GetParam()
+            << " " << shown(anyKey);
     }
 
     // A lone Esc still leaves; at the menu it ends the program.
@@ -386,8 +412,8 @@ TEST_P(TerminalTypeTest, EveryCommonKeyEncodingActs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypeTest,
-                         ::testing::Values("screen-256color", "tmux-256color", "xterm-256color",
-                                           "linux", "vt100", "vt220", "rxvt-unicode"),
+                         ::testing::Values("screen-256color", "tmux-256color", "xterm-256color", "linux",
+                                           "vt100", "vt220", "rxvt-unicode"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -485,8 +511,7 @@ void expectGivenBack(const TmuxSession& tmux) {
     }));
     const std::string screen = tmux.screen();
     for (const char* mode : {"echo", "icanon", "ixon"}) EXPECT_TRUE(sttyShows(screen, mode)) << mode;
-    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"),
-              "0100");
+    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"), "0100");
 }
 
 // The screen with its colours and where the cursor stands: what a redraw must give back.
@@ -563,24 +588,26 @@ TEST(Terminal, ContinuedInTheBackgroundItStopsAgainAndAPlainKillEndsIt) {
     tmux.sendKeys({"Enter"});  // on to bg
     ASSERT_TRUE(tmux.waitFor("BG=0"));
     // In the background it waits stopped, with a watcher, and leaves the modes alone.
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        return processState(korvat[0]) == "T" && !tmux.processes("korvat-watcher").empty();
-    }, defaultTimeout, "the program stopped again"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string&) {
+            return processState(korvat[0]) == "T" && !tmux.processes("korvat-watcher").empty();
+        },
+        defaultTimeout, "the program stopped again"));
     EXPECT_TRUE(sttyShows(paneModes(tmux), "icanon"));
     ASSERT_EQ(::kill(korvat[0], SIGTERM), 0);
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        const std::string state = processState(korvat[0]);
-        return state.empty() || state == "Z";
-    }, defaultTimeout, "the program gone"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string&) {
+            const std::string state = processState(korvat[0]);
+            return state.empty() || state == "Z";
+        },
+        defaultTimeout, "the program gone"));
     tmux.sendKeys({"Enter"});
     EXPECT_TRUE(tmux.waitFor("WAIT=" + std::to_string(128 + SIGTERM)));
 }
 
 // An interactive shell, as a user has one: it gives the terminal its own modes back when a
 // job stops or is killed, and reports what became of it.
-std::string interactiveShell() {
-    return "PS1='PROMPT$ ' exec bash --norc --noprofile -i";
-}
+std::string interactiveShell() { return "PS1='PROMPT$ ' exec bash --norc --noprofile -i"; }
 
 // The program started from the interactive shell and stopped from outside by SIGSTOP, which it
 // cannot see: its screen and keypad mode are still on the terminal when the shell takes it.
@@ -597,10 +624,12 @@ pid_t startThenStopFromOutside(TmuxSession& tmux) {
 // The program stopped again on its own, by SIGTTOU, with its watcher: it has taken the
 // continue, found itself in the background and let the terminal be.
 bool waitsStoppedInTheBackground(const TmuxSession& tmux, pid_t korvat, pid_t notWatcher = -1) {
-    return tmux.waitFor([&](const std::string&) {
-        const std::vector<pid_t> watcher = tmux.processes("korvat-watcher");
-        return processState(korvat) == "T" && watcher.size() == 1 && watcher[0] != notWatcher;
-    }, defaultTimeout, "the program stopped again, watched");
+    return tmux.waitFor(
+        [&](const std::string&) {
+            const std::vector<pid_t> watcher = tmux.processes("korvat-watcher");
+            return processState(korvat) == "T" && watcher.size() == 1 && watcher[0] != notWatcher;
+        },
+        defaultTimeout, "the program stopped again, watched");
 }
 
 TEST(Terminal, StoppedFromOutsideThenBgAndKillTheShellGetsItsTerminalBack) {
@@ -611,16 +640,17 @@ TEST(Terminal, StoppedFromOutsideThenBgAndKillTheShellGetsItsTerminalBack) {
     tmux.type("bg\n");
     ASSERT_TRUE(waitsStoppedInTheBackground(tmux, korvat));
     tmux.type("kill %1\n");
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        const std::string state = processState(korvat);
-        return state.empty() || state == "Z";
-    }, endingTimeout, "the program gone"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string&) {
+            const std::string state = processState(korvat);
+            return state.empty() || state == "Z";
+        },
+        endingTimeout, "the program gone"));
     // The normal screen, the cursor shown, the keypad in its usual mode, the shell's own modes;
     // the shell says what became of the job before its next prompt.
     tmux.type("stty -a\n");
     ASSERT_TRUE(tmux.waitFor("Terminated"));
-    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"),
-              "0100");
+    EXPECT_EQ(tmux.format("#{alternate_on}#{cursor_flag}#{keypad_flag}#{keypad_cursor_flag}"), "0100");
     const std::string screen = tmux.screen();
     for (const char* mode : {"echo", "icanon", "ixon", "icrnl"}) EXPECT_TRUE(sttyShows(screen, mode)) << mode;
 }
@@ -642,10 +672,12 @@ TEST(Terminal, StoppedFromOutsideThenBgItDoesNotDrawOverTheShellAndStaysKillable
     ASSERT_TRUE(tmux.waitFor("STILL-HERE"));
     EXPECT_EQ(tmux.screen().find(menuTitle), std::string::npos) << tmux.screen();
     ASSERT_EQ(::kill(korvat, SIGTERM), 0);
-    EXPECT_TRUE(tmux.waitFor([&](const std::string&) {
-        const std::string state = processState(korvat);
-        return state.empty() || state == "Z";
-    }, endingTimeout, "the program gone"));
+    EXPECT_TRUE(tmux.waitFor(
+        [&](const std::string&) {
+            const std::string state = processState(korvat);
+            return state.empty() || state == "Z";
+        },
+        endingTimeout, "the program gone"));
 }
 
 // Polls without tmux, whose server may be stopped.
@@ -737,8 +769,7 @@ TEST(Terminal, WithoutAControllingTerminalASmallWindowIsNoticedAndCtrlCEnds) {
     const std::string inNewSession =
         "python3 -c 'import os, sys; os.setsid(); os.execv(sys.argv[1], sys.argv[1:])' " +
         shellQuote(korvatBinary());
-    TmuxSession tmux("trap : INT; " + inNewSession + "; echo EXIT=$?; stty -a" +
-                         std::string(holdPane),
+    TmuxSession tmux("trap : INT; " + inNewSession + "; echo EXIT=$?; stty -a" + std::string(holdPane),
                      {.width = 60, .height = 20});
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.waitFor("enlarge"));
@@ -790,8 +821,9 @@ TEST(Terminal, OddStreamsAndTerminalTypesEndWithOneClearLineAndStatusOne) {
         if (command.starts_with("(ulimit -n")) continue;
 #endif
         command.replace(command.find('K'), 1, shellQuote(korvatBinary()));
-        TmuxSession tmux(command + " 2>errors; echo EXIT=$?; wc -l <errors; cat -v errors" +
-                         std::string(holdPane), {.width = 120, .height = 25});
+        TmuxSession tmux(
+            command + " 2>errors; echo EXIT=$?; wc -l <errors; cat -v errors" + std::string(holdPane),
+            {.width = 120, .height = 25});
         ASSERT_TRUE(tmux.started());
         // The status, then the count of lines on standard error, then the line itself.
         EXPECT_TRUE(tmux.waitFor("EXIT=1\n1\n" + std::string(c.line) + "\n"));
@@ -820,11 +852,11 @@ TEST(Terminal, AnEndingSignalAtEveryChangeOfStateEndsTheProgramByIt) {
         const char* keys;  // what takes the program there
         bool stalledSpooler;
     } cases[] = {
-        {"modes-set", "", false},         // start-up, curses started, nothing drawn yet
-        {"leaving", "q", false},          // ending, curses not yet ended
-        {"suspending", "TSTP", false},    // Ctrl-Z, curses not yet ended
-        {"key:2", "3F10", true},          // F10 taken, not yet returned; it will wait for a spooler
-        {"woken:2", "3F10", true},        // woken by F10, which would then wait for a spooler
+        {"modes-set", "", false},       // start-up, curses started, nothing drawn yet
+        {"leaving", "q", false},        // ending, curses not yet ended
+        {"suspending", "TSTP", false},  // Ctrl-Z, curses not yet ended
+        {"key:2", "3F10", true},        // F10 taken, not yet returned; it will wait for a spooler
+        {"woken:2", "3F10", true},      // woken by F10, which would then wait for a spooler
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.point);
@@ -917,18 +949,18 @@ TEST(Terminal, CtrlZGivesTheShellItsNormalCursorShape) {
     tmux.recordOutput(recording);
     // A redraw that the recording has, so that everything after it is recorded too.
     tmux.sendKeys({"C-l"});
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        return fileBytes(recording).find("Transmission") != std::string::npos;
-    }, defaultTimeout, "the recording running"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string&) { return fileBytes(recording).find("Transmission") != std::string::npos; },
+        defaultTimeout, "the recording running"));
     tmux.type("1");  // a field, and with it the thin cursor
     ASSERT_TRUE(tmux.waitFor("Analyze Microstrip"));
     tmux.sendKeys({"C-z"});
     expectGivenBack(tmux);
     // The cursor styles sent (ESC [ n SP q), in order: the last one is the terminal's own
     // shape (0, or what its terminfo entry resets to), not the program's thin or tall one.
-    ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
-        return fileBytes(recording).find("STOPPED=148") != std::string::npos;
-    }, defaultTimeout, "the recording up to the shell's prompt"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string&) { return fileBytes(recording).find("STOPPED=148") != std::string::npos; },
+        defaultTimeout, "the recording up to the shell's prompt"));
     const std::string bytes = fileBytes(recording);
     std::vector<std::string> styles;
     for (std::size_t at = bytes.find("\033["); at != std::string::npos; at = bytes.find("\033[", at + 1))

@@ -40,7 +40,6 @@ extern char** environ;
 
 namespace korvat {
 
-
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -91,8 +90,7 @@ struct Outcome {
 // Runs argv with stdin from /dev/null, the environment changed by `environment` ("NAME=value"
 // sets, "NAME" alone removes), and stdout captured or sent to /dev/null.
 inline Outcome runProgram(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& environment = {},
-                          bool discardOutput = false) {
+                          const std::vector<std::string>& environment = {}, bool discardOutput = false) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
@@ -186,8 +184,7 @@ inline std::vector<pid_t> descendantsNamed(pid_t root, std::string_view name) {
         char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
-        all.push_back({static_cast<pid_t>(std::stol(base)), parent,
-                       text.substr(open + 1, close - open - 1)});
+        all.push_back({static_cast<pid_t>(std::stol(base)), parent, text.substr(open + 1, close - open - 1)});
     }
     std::vector<pid_t> below = {root}, found;
     for (std::size_t i = 0; i < below.size(); ++i) {
@@ -227,15 +224,48 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "korvat-e2e-XXXXXX");
         if (::mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
         const Outcome started = tmux({
-            "start-server", ";",
-            "set-option", "-g", "status", "off", ";",
-            "set-option", "-g", "default-terminal", options.term, ";",
-            "set-option", "-g", "default-shell", "/bin/sh", ";",
-            "set-option", "-g", "remain-on-exit", "on", ";",
-            "set-option", "-g", "history-limit", "1000", ";",
-            "new-session", "-d", "-s", "e2e", "-x", std::to_string(options.width),
-            "-y", std::to_string(options.height), "-c", directory_.string(),
-            "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", shellCommand,
+            "start-server",
+            ";",
+            "set-option",
+            "-g",
+            "status",
+            "off",
+            ";",
+            "set-option",
+            "-g",
+            "default-terminal",
+            options.term,
+            ";",
+            "set-option",
+            "-g",
+            "default-shell",
+            "/bin/sh",
+            ";",
+            "set-option",
+            "-g",
+            "remain-on-exit",
+            "on",
+            ";",
+            "set-option",
+            "-g",
+            "history-limit",
+            "1000",
+            ";",
+            "new-session",
+            "-d",
+            "-s",
+            "e2e",
+            "-x",
+            std::to_string(options.width),
+            "-y",
+            std::to_string(options.height),
+            "-c",
+            directory_.string(),
+            "-e",
+            "LANG=C.UTF-8",
+            "-e",
+            "LC_ALL=C.UTF-8",
+            shellCommand,
         });
         startError_ = started.exitStatus == 0 ? "" : "tmux did not start: " + started.err;
         if (startError_.empty()) socketPath_ = format("#{socket_path}");
@@ -278,22 +308,16 @@ public:
     }
 
     // Text typed exactly as it stands; "--" keeps text such as "-5" from being read as a flag.
-    void type(std::string_view text) {
-        tmux({"send-keys", "-t", "e2e", "-l", "--", std::string(text)});
-    }
+    void type(std::string_view text) { tmux({"send-keys", "-t", "e2e", "-l", "--", std::string(text)}); }
 
     // The visible screen, one line per row, trailing blanks dropped by tmux.
     std::string screen() const { return tmux({"capture-pane", "-p", "-t", "e2e"}).out; }
 
     // The same with the colours and attributes as SGR escapes.
-    std::string colouredScreen() const {
-        return tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out;
-    }
+    std::string colouredScreen() const { return tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).out; }
 
     // The scrollback and the visible screen together.
-    std::string history() const {
-        return tmux({"capture-pane", "-p", "-S", "-", "-t", "e2e"}).out;
-    }
+    std::string history() const { return tmux({"capture-pane", "-p", "-S", "-", "-t", "e2e"}).out; }
 
     // Row 1-25 of the screen, padded with blanks to the window's width.
     std::string row(int number) const {
@@ -313,8 +337,7 @@ public:
     }
 
     void resize(int width, int height) {
-        tmux({"resize-window", "-t", "e2e", "-x", std::to_string(width), "-y",
-              std::to_string(height)});
+        tmux({"resize-window", "-t", "e2e", "-x", std::to_string(width), "-y", std::to_string(height)});
     }
 
     // From now on, appends every byte the pane's programs write to the terminal to `file`.
@@ -329,8 +352,8 @@ public:
 
     ::testing::AssertionResult waitFor(std::string_view text,
                                        std::chrono::milliseconds timeout = defaultTimeout) const {
-        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; },
-                       timeout, "\"" + std::string(text) + "\"");
+        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeout,
+                       "\"" + std::string(text) + "\"");
     }
 
     ::testing::AssertionResult waitFor(const std::function<bool(const std::string&)>& matches,
@@ -344,8 +367,8 @@ public:
             if (std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(20ms);
         }
-        return ::testing::AssertionFailure()
-               << "timed out waiting for " << what << "; the screen was:\n" << last;
+        return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the screen was:\n"
+                                             << last;
     }
 
 private:
@@ -367,9 +390,11 @@ private:
 inline void expectRestored(const TmuxSession& tmux, int status,
                            std::chrono::milliseconds timeout = defaultTimeout) {
     const std::string marker = "EXIT=" + std::to_string(status);
-    ASSERT_TRUE(tmux.waitFor([&](const std::string& s) {
-        return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
-    }, timeout, marker + " and the terminal's modes"));
+    ASSERT_TRUE(tmux.waitFor(
+        [&](const std::string& s) {
+            return s.find(marker) != std::string::npos && s.find("icanon") != std::string::npos;
+        },
+        timeout, marker + " and the terminal's modes"));
     const std::string screen = tmux.screen();
     EXPECT_TRUE(sttyShows(screen, "echo")) << screen;
     EXPECT_TRUE(sttyShows(screen, "icanon")) << screen;

@@ -98,8 +98,8 @@ TEST_P(EndingSignal, EndsTheProgramByItWithoutAllocating) {
 
 std::vector<SignalCase> cases() {
     std::vector<SignalCase> all;
-    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGXFSZ, SIGABRT,
-                       SIGSEGV, SIGRTMIN, SIGRTMAX})
+    for (int number :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGXFSZ, SIGABRT, SIGSEGV, SIGRTMIN, SIGRTMAX})
         for (State state : {State::on, State::waiting}) all.push_back({number, state});
     return all;
 }

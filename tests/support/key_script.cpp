@@ -11,19 +11,19 @@ namespace {
 
 const std::map<std::string, Key, std::less<>>& namedKeys() {
     static const std::map<std::string, Key, std::less<>> named = {
-        {"Home", Key::extended(scan::home)},     {"End", Key::extended(scan::end)},
-        {"Left", Key::extended(scan::left)},     {"Right", Key::extended(scan::right)},
-        {"Up", Key::extended(scan::up)},         {"Down", Key::extended(scan::down)},
-        {"Ins", Key::extended(scan::ins)},       {"Del", Key::extended(scan::del)},
-        {"PgUp", Key::extended(scan::pageUp)},   {"PgDn", Key::extended(scan::pageDown)},
-        {"F1", Key::extended(scan::f1)},         {"F2", Key::extended(scan::f2)},
-        {"F3", Key::extended(scan::f3)},         {"F4", Key::extended(scan::f4)},
-        {"F5", Key::extended(scan::f5)},         {"F6", Key::extended(scan::f6)},
-        {"F7", Key::extended(scan::f7)},         {"F8", Key::extended(scan::f8)},
-        {"F9", Key::extended(scan::f9)},         {"F10", Key::extended(scan::f10)},
-        {"F11", Key::extended(scan::f11)},       {"F12", Key::extended(scan::f12)},
-        {"BS", Key::character(keyBackspace)},    {"Tab", Key::character(keyTab)},
-        {"Enter", Key::character(keyEnter)},     {"Esc", Key::character(keyEsc)},
+        {"Home", Key::extended(scan::home)},   {"End", Key::extended(scan::end)},
+        {"Left", Key::extended(scan::left)},   {"Right", Key::extended(scan::right)},
+        {"Up", Key::extended(scan::up)},       {"Down", Key::extended(scan::down)},
+        {"Ins", Key::extended(scan::ins)},     {"Del", Key::extended(scan::del)},
+        {"PgUp", Key::extended(scan::pageUp)}, {"PgDn", Key::extended(scan::pageDown)},
+        {"F1", Key::extended(scan::f1)},       {"F2", Key::extended(scan::f2)},
+        {"F3", Key::extended(scan::f3)},       {"F4", Key::extended(scan::f4)},
+        {"F5", Key::extended(scan::f5)},       {"F6", Key::extended(scan::f6)},
+        {"F7", Key::extended(scan::f7)},       {"F8", Key::extended(scan::f8)},
+        {"F9", Key::extended(scan::f9)},       {"F10", Key::extended(scan::f10)},
+        {"F11", Key::extended(scan::f11)},     {"F12", Key::extended(scan::f12)},
+        {"BS", Key::character(keyBackspace)},  {"Tab", Key::character(keyTab)},
+        {"Enter", Key::character(keyEnter)},   {"Esc", Key::character(keyEsc)},
         {"Sp", Key::character(' ')},
     };
     return named;

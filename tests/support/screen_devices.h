@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -33,8 +33,7 @@ struct ScreenDevices {
     PrintFile printFile;
     Devices devices{console, keyboard, clock, printFile};
 
-    explicit ScreenDevices(std::string_view name)
-        : directory(uniqueDirectory(name)), printFile(directory) {
+    explicit ScreenDevices(std::string_view name) : directory(uniqueDirectory(name)), printFile(directory) {
         std::filesystem::create_directories(directory);
     }
     ~ScreenDevices() { std::filesystem::remove_all(directory); }

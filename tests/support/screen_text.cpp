@@ -2,9 +2,7 @@
 
 namespace korvat {
 
-std::string rowText(const Console& console, int row) {
-    return rowText(console, console.activePage(), row);
-}
+std::string rowText(const Console& console, int row) { return rowText(console, console.activePage(), row); }
 
 std::string rowText(const Console& console, int page, int row) {
     std::string text = textAt(console, page, row, 1, consoleColumns);

@@ -28,8 +28,8 @@ constexpr std::array<std::string_view, 3> legend = {
     "Press F10 to Save These Results to a File",
     "Press Esc to Exit to the Main Menu",
 };
-constexpr std::array<std::string_view, 4> calculatorTitles = {
-    " Analyze Microstrip ", " Design Microstrip ", " Analyze Stripline ", " Design Stripline "};
+constexpr std::array<std::string_view, 4> calculatorTitles = {" Analyze Microstrip ", " Design Microstrip ",
+                                                              " Analyze Stripline ", " Design Stripline "};
 // The one text of the program that holds "inf" without being a number: the panel beside the menu.
 constexpr std::string_view panelAddress = "info@veltrona.example";
 constexpr std::string_view reportHeading = "Veltrona Transmission Line Design\r\n";
@@ -38,21 +38,77 @@ constexpr std::string_view reportEnd = "========================================
 // Texts that the number reader has to cope with: type markers, radix prefixes, overflow,
 // underflow, signs alone and blanks inside digits.
 constexpr std::array<std::string_view, 36> numberChunks = {
-    "&H",        "&O",       "&HFFFF",    "&H7FFF",    "&O177777",   "&H8000",
-    "1e308",     "1E309",    "-1D+308",   "4.9E-324",  "1e-400",     "9999999999999999999",
-    "1.5%",      "32768%",   "-32769%",   "12#",       "3!",         "1@",
-    "-.",        "-0",       "1 000",     "&",         "&H&O",       "1e",
-    "1e+",       "D5",       ".0000001",  "65535&",    "2147483648&", "1.79769313486232D+308",
-    "1e38!",     "3.4E+39!", "&HFFFFFFFF", "1D-309",   "00000000000000000001", "+-+-",
+    "&H",
+    "&O",
+    "&HFFFF",
+    "&H7FFF",
+    "&O177777",
+    "&H8000",
+    "1e308",
+    "1E309",
+    "-1D+308",
+    "4.9E-324",
+    "1e-400",
+    "9999999999999999999",
+    "1.5%",
+    "32768%",
+    "-32769%",
+    "12#",
+    "3!",
+    "1@",
+    "-.",
+    "-0",
+    "1 000",
+    "&",
+    "&H&O",
+    "1e",
+    "1e+",
+    "D5",
+    ".0000001",
+    "65535&",
+    "2147483648&",
+    "1.79769313486232D+308",
+    "1e38!",
+    "3.4E+39!",
+    "&HFFFFFFFF",
+    "1D-309",
+    "00000000000000000001",
+    "+-+-",
 };
 
 // Keys as terminals send them, some with a digit after them to show that nothing leaked.
 constexpr std::array<std::string_view, 30> encodedKeys = {
-    "\033[D",      "\033OD",      "\033[C",       "\033OC",     "\033[H",     "\033OF",
-    "\033[1~",     "\033[4~",     "\033[7~",      "\033[8~",    "\033[2~",    "\033[3~",
-    "\033[[A7",    "\033[11~7",   "\033OP7",      "\033[20~",   "\033[A",     "\033OB",
-    "\033Oq",      "\033Ou",      "\033On",       "\033Ok",     "\033OM",     "\033[1;5D7",
-    "\033[1;2R7",  "\033x7",      "\033\033[A7", "\033[?1;2c7", "\xe2\x82\xac" "7", "\033[15;5~7",
+    "\033[D",
+    "\033OD",
+    "\033[C",
+    "\033OC",
+    "\033[H",
+    "\033OF",
+    "\033[1~",
+    "\033[4~",
+    "\033[7~",
+    "\033[8~",
+    "\033[2~",
+    "\033[3~",
+    "\033[[A7",
+    "\033[11~7",
+    "\033OP7",
+    "\033[20~",
+    "\033[A",
+    "\033OB",
+    "\033Oq",
+    "\033Ou",
+    "\033On",
+    "\033Ok",
+    "\033OM",
+    "\033[1;5D7",
+    "\033[1;2R7",
+    "\033x7",
+    "\033\033[A7",
+    "\033[?1;2c7",
+    "\xe2\x82\xac"
+    "7",
+    "\033[15;5~7",
 };
 
 bool leavesField(Key key) {
@@ -71,8 +127,7 @@ std::string lowerAscii(std::string text) {
 // "nan" or "inf" in any case, apart from the panel's address.
 bool holdsNonNumber(std::string text) {
     text = lowerAscii(std::move(text));
-    for (std::size_t at = text.find(panelAddress); at != std::string::npos;
-         at = text.find(panelAddress, at))
+    for (std::size_t at = text.find(panelAddress); at != std::string::npos; at = text.find(panelAddress, at))
         text.replace(at, panelAddress.size(), panelAddress.size(), ' ');
     return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
 }
@@ -90,34 +145,32 @@ std::string pageDump(const Console& console) {
 bool showsCalculator(const Console& console) {
     if (console.activePage() != 0) return false;
     const std::string title = textAt(console, 1, 1, consoleColumns);
-    return std::any_of(calculatorTitles.begin(), calculatorTitles.end(), [&](std::string_view t) {
-        return title.find(t) != std::string::npos;
-    });
+    return std::any_of(calculatorTitles.begin(), calculatorTitles.end(),
+                       [&](std::string_view t) { return title.find(t) != std::string::npos; });
 }
 
 // A calculator waiting in the editor of one of its fields.
 bool editorOpen(const Console& console) {
-    return showsCalculator(console) && console.cursorVisible() &&
-           console.cursorRow() >= firstFieldRow && console.cursorRow() <= lastFieldRow &&
-           console.cursorColumn() >= firstFieldColumn && console.cursorColumn() <= lastFieldColumn;
+    return showsCalculator(console) && console.cursorVisible() && console.cursorRow() >= firstFieldRow &&
+           console.cursorRow() <= lastFieldRow && console.cursorColumn() >= firstFieldColumn &&
+           console.cursorColumn() <= lastFieldColumn;
 }
 
 std::string cellText(const Cell& cell) {
-    return "'" + std::string(1, static_cast<char>(cell.ch)) + "' (" + std::to_string(cell.ch) +
-           ") in " + std::to_string(cell.fg) + " on " + std::to_string(cell.bg);
+    return "'" + std::string(1, static_cast<char>(cell.ch)) + "' (" + std::to_string(cell.ch) + ") in " +
+           std::to_string(cell.fg) + " on " + std::to_string(cell.bg);
 }
 
 }  // namespace
 
-SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFile,
-                           std::uint64_t seed, std::size_t keyCount)
+SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFile, std::uint64_t seed,
+                           std::size_t keyCount)
     : console_(console), printFile_(std::move(printFile)), random_(seed), keyCount_(keyCount) {
     history_.reserve(keyCount);
     readEarlierReports();
 }
 
-SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFile,
-                           std::vector<Key> keys)
+SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFile, std::vector<Key> keys)
     : console_(console),
       printFile_(std::move(printFile)),
       keyCount_(keys.size()),
@@ -127,9 +180,7 @@ SoakKeyboard::SoakKeyboard(const Console& console, std::filesystem::path printFi
 }
 
 // A print file left by earlier runs is where this one starts; only what is added is checked.
-void SoakKeyboard::readEarlierReports() {
-    printed_ = fileBytes(printFile_);
-}
+void SoakKeyboard::readEarlierReports() { printed_ = fileBytes(printFile_); }
 
 Key SoakKeyboard::waitKey() {
     if (!checkNow()) throw EndOfScript{};
@@ -194,7 +245,8 @@ Key SoakKeyboard::randomKey() {
     if (take(30)) return character(128 + pick(128));
     if (take(40)) {
         const std::string_view chunk = numberChunks[pick(numberChunks.size())];
-        for (auto c = chunk.rbegin(); c != chunk.rend(); ++c) pending_.push_back(character(static_cast<std::uint8_t>(*c)));
+        for (auto c = chunk.rbegin(); c != chunk.rend(); ++c)
+            pending_.push_back(character(static_cast<std::uint8_t>(*c)));
         const Key first = pending_.back();
         pending_.pop_back();
         return first;
@@ -207,11 +259,12 @@ Key SoakKeyboard::randomKey() {
         if (pick(2)) entry += "." + std::to_string(pick(100000));
         entry += std::string_view("EeDd")[pick(4)];
         entry += std::to_string(static_cast<int>(pick(661)) - 330);
-        constexpr std::array<Key, 6> leaving = {
-            Key::character(keyEnter), Key::character(keyEnter), Key::extended(scan::up),
-            Key::extended(scan::down), Key::extended(scan::f9),  Key::extended(scan::f10)};
+        constexpr std::array<Key, 6> leaving = {Key::character(keyEnter), Key::character(keyEnter),
+                                                Key::extended(scan::up),  Key::extended(scan::down),
+                                                Key::extended(scan::f9),  Key::extended(scan::f10)};
         pending_.push_back(leaving[pick(leaving.size())]);
-        for (auto c = entry.rbegin(); c != entry.rend(); ++c) pending_.push_back(character(static_cast<std::uint8_t>(*c)));
+        for (auto c = entry.rbegin(); c != entry.rend(); ++c)
+            pending_.push_back(character(static_cast<std::uint8_t>(*c)));
         const Key first = pending_.back();
         pending_.pop_back();
         return first;
@@ -223,9 +276,9 @@ Key SoakKeyboard::randomKey() {
     if (take(40)) return character(keyBackspace);
     if (take(20)) return Key::extended(scan::ins);
     if (take(36)) {
-        constexpr std::array<std::uint8_t, 12> functionKeys = {
-            scan::f1, scan::f2, scan::f3, scan::f4,  scan::f5,  scan::f6,
-            scan::f7, scan::f8, scan::f9, scan::f10, scan::f11, scan::f12};
+        constexpr std::array<std::uint8_t, 12> functionKeys = {scan::f1, scan::f2,  scan::f3,  scan::f4,
+                                                               scan::f5, scan::f6,  scan::f7,  scan::f8,
+                                                               scan::f9, scan::f10, scan::f11, scan::f12};
         return Key::extended(functionKeys[pick(functionKeys.size())]);
     }
     if (take(10)) return Key::extended(pick(2) ? scan::pageUp : scan::pageDown);
@@ -255,8 +308,9 @@ bool SoakKeyboard::checkNow() {
 void SoakKeyboard::fail(const std::string& rule) {
     if (!failure_.empty()) return;
     const std::size_t n = history_.size();
-    failure_ = rule + "\nafter key " + std::to_string(n) + "; the last keys: " +
-               describeKeys(history_, n > 60 ? n - 60 : 0, n) + "\n" + pageDump(console_);
+    failure_ = rule + "\nafter key " + std::to_string(n) +
+               "; the last keys: " + describeKeys(history_, n > 60 ? n - 60 : 0, n) + "\n" +
+               pageDump(console_);
 }
 
 void SoakKeyboard::checkEditorKey() {
@@ -284,16 +338,14 @@ void SoakKeyboard::checkEditorKey() {
         const Page& before = page == 0 ? page0Before_ : page1Before_;
         for (int row = 1; row <= consoleRows; ++row) {
             for (int column = 1; column <= consoleColumns; ++column) {
-                if (page == 0 && row == editorRow_ && column >= firstFieldColumn &&
-                    column <= lastFieldColumn)
+                if (page == 0 && row == editorRow_ && column >= firstFieldColumn && column <= lastFieldColumn)
                     continue;
                 const Cell& now = console_.cellOf(page, row, column);
                 const Cell& was = before[row - 1][column - 1];
                 if (now != was)
                     return fail("the editor key " + key + " in row " + std::to_string(editorRow_) +
-                                " changed page " + std::to_string(page) + " at " +
-                                std::to_string(row) + "," + std::to_string(column) + " from " +
-                                cellText(was) + " to " + cellText(now));
+                                " changed page " + std::to_string(page) + " at " + std::to_string(row) + "," +
+                                std::to_string(column) + " from " + cellText(was) + " to " + cellText(now));
             }
         }
     }
@@ -327,9 +379,8 @@ void SoakKeyboard::checkScreen() {
 
 void SoakKeyboard::checkPrintFile() {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::exists(printFile_, error)
-                                    ? std::filesystem::file_size(printFile_, error)
-                                    : 0;
+    const std::uintmax_t size =
+        std::filesystem::exists(printFile_, error) ? std::filesystem::file_size(printFile_, error) : 0;
     if (error) return fail("the print file cannot be read: " + error.message());
     if (size < printed_.size())
         return fail("the print file shrank from " + std::to_string(printed_.size()) + " to " +
@@ -384,8 +435,8 @@ void SoakKeyboard::checkReportImage(const std::string& report) {
         }
         shown.erase(shown.find_last_not_of(' ') + 1);
         if (lines[i] != shown)
-            return fail("report line " + std::to_string(i + 1) + " is not screen row " +
-                        std::to_string(row) + ":\n" + lines[i] + "\n" + shown);
+            return fail("report line " + std::to_string(i + 1) + " is not screen row " + std::to_string(row) +
+                        ":\n" + lines[i] + "\n" + shown);
     }
 }
 

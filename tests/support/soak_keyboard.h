@@ -26,9 +26,9 @@ namespace soak {
 
 // What a run went through, so a test can tell that it reached the places it meant to.
 struct SoakCounts {
-    std::size_t editorKeys = 0;      // keys handed to a field editor that did not leave it
+    std::size_t editorKeys = 0;  // keys handed to a field editor that did not leave it
     std::size_t calculatorVisits = 0;
-    std::size_t reports = 0;         // times the print file grew
+    std::size_t reports = 0;  // times the print file grew
     std::size_t menuWaits = 0;
 };
 

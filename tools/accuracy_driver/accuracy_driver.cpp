@@ -40,25 +40,21 @@ bool answer(const std::string& line) {
     if (!(in >> kind >> v[0] >> v[1] >> v[2] >> v[3] >> v[4])) return false;
     if (kind == "ma") {
         const auto r =
-            microstripAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]},
-                               {}).outputs;
+            microstripAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]}, {}).outputs;
         print({r.z0, r.effectiveEr, r.wavelength});
     } else if (kind == "md") {
         const auto r =
-            microstripSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
-                                {}).outputs;
+            microstripSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]}, {}).outputs;
         // As a fresh visit to the screen judges it: no width check before this one.
         const bool tooHigh = !microstripDesignShown(r.verdict, microstripWidthCheck(v[2], r.W, 0));
         print({r.W, r.effectiveEr, r.wavelength, tooHigh ? 1.0 : 0.0});
     } else if (kind == "sa") {
         const auto r =
-            striplineAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]},
-                              {}).outputs;
+            striplineAnalysis({.f = v[0], .h = v[1], .t = v[2], .W = v[3], .er = v[4]}, {}).outputs;
         print({r.z0, r.wavelength, r.verdict == StriplineVerdict::thickStrip ? 1.0 : 0.0});
     } else if (kind == "sd") {
         const auto r =
-            striplineSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]},
-                               {}).outputs;
+            striplineSynthesis({.f = v[0], .z0 = v[1], .h = v[2], .t = v[3], .er = v[4]}, {}).outputs;
         print({r.W, r.wavelength, r.verdict == StriplineVerdict::impedanceTooHigh ? 1.0 : 0.0});
     } else {
         return false;

@@ -67,44 +67,70 @@ bool answer(const std::string& line) {
     double us = 0;
     auto refused = [](const std::string& why) { std::printf("refused %s\n", why.c_str()); };
     if (kind == "ms" && need(6)) {
-        const auto r = timed([&] {
-            return solveMicrostrip({.W = v[0], .t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return solveMicrostrip(
+                    {.W = v[0], .t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]},
+                    mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->z0, r->effectiveEr, double(r->panels), us});
     } else if (kind == "sl" && need(6)) {
-        const auto r = timed([&] {
-            return solveStripline({.W = v[0], .t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return solveStripline(
+                    {.W = v[0], .t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]}, mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->z0, r->effectiveEr, double(r->panels), us});
     } else if (kind == "msp" && need(7)) {
-        const auto r = timed([&] {
-            return solveMicrostripPair({.line = {.W = v[0], .t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]}, .S = v[6]}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return solveMicrostripPair(
+                    {.line =
+                         {.W = v[0], .t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]},
+                     .S = v[6]},
+                    mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->odd.z0, r->even.z0, r->odd.effectiveEr, r->even.effectiveEr, double(r->odd.panels), us});
     } else if (kind == "slp" && need(7)) {
-        const auto r = timed([&] {
-            return solveStriplinePair({.line = {.W = v[0], .t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]}, .S = v[6]}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return solveStriplinePair(
+                    {.line = {.W = v[0], .t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]},
+                     .S = v[6]},
+                    mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->odd.z0, r->even.z0, r->odd.effectiveEr, r->even.effectiveEr, double(r->odd.panels), us});
     } else if (kind == "msd" && need(6)) {
-        const auto r = timed([&] {
-            return designMicrostrip({.t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]}, v[0], {}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return designMicrostrip(
+                    {.t = v[1], .h = v[2], .er = v[3], .maskThickness = v[4], .maskEr = v[5]}, v[0], {},
+                    mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->W, r->line.z0, double(r->solves), us});
     } else if (kind == "sld" && need(6)) {
-        const auto r = timed([&] {
-            return designStripline({.t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]}, v[0], {}, mesh);
-        }, us);
+        const auto r = timed(
+            [&] {
+                return designStripline({.t = v[1], .h = v[2], .hAbove = v[3], .er = v[4], .erAbove = v[5]},
+                                       v[0], {}, mesh);
+            },
+            us);
         if (!r) return refused(r.refusal()), true;
         print({r->W, r->line.z0, double(r->solves), us});
     } else if (kind == "kj" && need(4)) {
         // The models' law, on a board of 1 mm: f in MHz from fn = f h (GHz mm).
-        print({kirschningJansenDispersion({.erStatic = v[0], .er = v[1], .W = v[2], .h = 1 / 25.4, .f = v[3] * 1000})});
+        print({kirschningJansenDispersion(
+            {.erStatic = v[0], .er = v[1], .W = v[2], .h = 1 / 25.4, .f = v[3] * 1000})});
     } else if (kind == "fa" && need(4)) {
         const FormulaAccuracy a = microstripFormulaAccuracy(v[0], v[1], v[2], v[3]);
         print({a.z0Error, a.effectiveErError});

@@ -23,10 +23,12 @@ constexpr Key extended(std::uint8_t code) { return Key::extended(code); }
 // ESC [ n ~ by its number n.
 std::optional<Key> tildeKey(int number) {
     switch (number) {
-        case 1: case 7: return extended(scan::home);
+        case 1:
+        case 7: return extended(scan::home);
         case 2: return extended(scan::ins);
         case 3: return extended(scan::del);
-        case 4: case 8: return extended(scan::end);
+        case 4:
+        case 8: return extended(scan::end);
         case 5: return extended(scan::pageUp);
         case 6: return extended(scan::pageDown);
         case 11: return extended(scan::f1);
@@ -200,13 +202,11 @@ DecodedInput KeyDecoder::decodeCharacter(std::string_view bytes, bool gapFollows
         ch = (ch << 6) | (next & 0x3F);
     }
     constexpr std::array<char32_t, 5> smallest = {0, 0, 0x80, 0x800, 0x10000};
-    if (ch < smallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return ignored(length);
+    if (ch < smallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return ignored(length);
     return {length, keyFromCharacter(ch)};
 }
 
-std::optional<DecodedInput> KeyDecoder::matchTerminalKey(std::string_view bytes,
-                                                         bool gapFollows) const {
+std::optional<DecodedInput> KeyDecoder::matchTerminalKey(std::string_view bytes, bool gapFollows) const {
     const KeyString* longest = nullptr;
     bool mayGrow = false;
     for (const KeyString& k : terminalKeys_) {

@@ -39,8 +39,8 @@ struct KeyString {
 };
 
 struct DecodedInput {
-    std::size_t length = 0;   // bytes used; 0 while the input so far may still grow into more
-    std::optional<Key> key;   // none for input that is read and does nothing
+    std::size_t length = 0;  // bytes used; 0 while the input so far may still grow into more
+    std::optional<Key> key;  // none for input that is read and does nothing
     bool complete() const { return length > 0; }
 };
 

@@ -4,11 +4,11 @@
 #include <curses.h>
 #include <term.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/terminal/terminfo.h"
@@ -17,9 +17,8 @@ namespace korvat {
 
 int cursesColour(int pcColour) {
     // The PC numbers blue 1 and red 4, curses the other way round; same for cyan and brown.
-    static constexpr std::array<int, 8> base = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                                COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
-                                                COLOR_YELLOW, COLOR_WHITE};
+    static constexpr std::array<int, 8> base = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
     return base[pcColour & 7] + (pcColour & 8);
 }
 
@@ -81,8 +80,9 @@ std::size_t longestWord(std::string_view text) {
 std::vector<std::string> tooSmallMessage(int width, int height) {
     if (width < 1 || height < 1) return {};
     const std::string texts[] = {
-        "KORVAT needs a window of at least 80x25; this one has " + std::to_string(width) +
-            " by " + std::to_string(height) + ". Please enlarge it, or press Ctrl-C to end the"
+        "KORVAT needs a window of at least 80x25; this one has " + std::to_string(width) + " by " +
+            std::to_string(height) +
+            ". Please enlarge it, or press Ctrl-C to end the"
             " program.",
         "The window must be at least 80x25. Ctrl-C ends the program.",
         "At least 80x25. Ctrl-C ends the program.",
@@ -218,9 +218,7 @@ void Renderer::paint(int row, int column, const Cell& cell) {
     attr_t attributes = cell.fg >= 16 ? A_BLINK : A_NORMAL;
     short pair = 0;
     switch (palette_) {
-        case Palette::sixteen:
-            pair = pairFor(foreground, cell.bg);
-            break;
+        case Palette::sixteen: pair = pairFor(foreground, cell.bg); break;
         case Palette::eight:
             pair = pairFor(foreground & 7, cell.bg);
             if (foreground >= 8) attributes |= A_BOLD;

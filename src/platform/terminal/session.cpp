@@ -4,16 +4,16 @@
 #include <curses.h>
 #include <term.h>  // setupterm; it defines capability macros such as `lines`
 
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/printable.h"
 #include "platform/terminal/signals.h"
@@ -37,21 +37,35 @@ std::vector<KeyString> terminfoKeys() {
         Key key;
     };
     static constexpr std::array<Named, 29> names = {{
-        {"kf1", Key::extended(scan::f1)},       {"kf2", Key::extended(scan::f2)},
-        {"kf3", Key::extended(scan::f3)},       {"kf4", Key::extended(scan::f4)},
-        {"kf5", Key::extended(scan::f5)},       {"kf6", Key::extended(scan::f6)},
-        {"kf7", Key::extended(scan::f7)},       {"kf8", Key::extended(scan::f8)},
-        {"kf9", Key::extended(scan::f9)},       {"kf10", Key::extended(scan::f10)},
-        {"kf11", Key::extended(scan::f11)},     {"kf12", Key::extended(scan::f12)},
-        {"kcuu1", Key::extended(scan::up)},     {"kcud1", Key::extended(scan::down)},
-        {"kcub1", Key::extended(scan::left)},   {"kcuf1", Key::extended(scan::right)},
-        {"khome", Key::extended(scan::home)},   {"kend", Key::extended(scan::end)},
-        {"kich1", Key::extended(scan::ins)},    {"kdch1", Key::extended(scan::del)},
-        {"kpp", Key::extended(scan::pageUp)},   {"knp", Key::extended(scan::pageDown)},
-        {"kbs", Key::character(keyBackspace)},  {"kent", Key::character(keyEnter)},
+        {"kf1", Key::extended(scan::f1)},
+        {"kf2", Key::extended(scan::f2)},
+        {"kf3", Key::extended(scan::f3)},
+        {"kf4", Key::extended(scan::f4)},
+        {"kf5", Key::extended(scan::f5)},
+        {"kf6", Key::extended(scan::f6)},
+        {"kf7", Key::extended(scan::f7)},
+        {"kf8", Key::extended(scan::f8)},
+        {"kf9", Key::extended(scan::f9)},
+        {"kf10", Key::extended(scan::f10)},
+        {"kf11", Key::extended(scan::f11)},
+        {"kf12", Key::extended(scan::f12)},
+        {"kcuu1", Key::extended(scan::up)},
+        {"kcud1", Key::extended(scan::down)},
+        {"kcub1", Key::extended(scan::left)},
+        {"kcuf1", Key::extended(scan::right)},
+        {"khome", Key::extended(scan::home)},
+        {"kend", Key::extended(scan::end)},
+        {"kich1", Key::extended(scan::ins)},
+        {"kdch1", Key::extended(scan::del)},
+        {"kpp", Key::extended(scan::pageUp)},
+        {"knp", Key::extended(scan::pageDown)},
+        {"kbs", Key::character(keyBackspace)},
+        {"kent", Key::character(keyEnter)},
         // The keypad's corners and centre, by what is printed on them.
-        {"ka1", Key::character('7')},           {"ka3", Key::character('9')},
-        {"kb2", Key::character('5')},           {"kc1", Key::character('1')},
+        {"ka1", Key::character('7')},
+        {"ka3", Key::character('9')},
+        {"kb2", Key::character('5')},
+        {"kc1", Key::character('1')},
         {"kc3", Key::character('3')},
     }};
     std::vector<KeyString> keys;
@@ -80,8 +94,8 @@ void needFreeDescriptor(const std::string& shownType) {
         ::close(probe);
         return;
     }
-    throw TerminalUnavailable("cannot read the description of the terminal type " + shownType +
-                              ": " + std::strerror(errno));
+    throw TerminalUnavailable("cannot read the description of the terminal type " + shownType + ": " +
+                              std::strerror(errno));
 }
 
 // Whether the descriptor is open for reading (or writing) at all.
@@ -95,8 +109,7 @@ bool openFor(int fd, bool writing) {
 // The window's size as the terminal itself says; {0, 0} when it does not say.
 winsize windowSize() {
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
-        return {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
     return size;
 }
 
@@ -190,8 +203,8 @@ TerminalSession::TerminalSession(Console& console) : console_(console) {
     termios modes{};
     if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-        modes.c_oflag &= ~static_cast<tcflag_t>(OCRNL | OLCUC | ONOCR | ONLRET | OFILL | OFDEL |
-                                                 NLDLY | CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
+        modes.c_oflag &= ~static_cast<tcflag_t>(OCRNL | OLCUC | ONOCR | ONLRET | OFILL | OFDEL | NLDLY |
+                                                CRDLY | TABDLY | BSDLY | VTDLY | FFDLY);
         // Without a controlling terminal Ctrl-C signals nobody: it is read as a byte instead.
         if (!ownsTerminal_) modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);

@@ -16,7 +16,6 @@ struct screen;  // curses' SCREEN
 
 namespace korvat {
 
-
 class TerminalSession {
 public:
     explicit TerminalSession(Console& console);
@@ -41,15 +40,15 @@ private:
     Console& console_;
     ::screen* screen_ = nullptr;
     bool active_ = false;
-    std::vector<int> noted_;   // signals noted and not yet acted on
+    std::vector<int> noted_;  // signals noted and not yet acted on
     // Without a controlling terminal no signal says that the window changed or that Ctrl-C
     // was typed: the size is measured again while waiting, and Ctrl-C is read as a byte.
     bool ownsTerminal_ = true;
     char interruptByte_ = 0, quitByte_ = 0;
     std::optional<KeyDecoder> decoder_;
     std::optional<Renderer> renderer_;
-    std::string input_;        // bytes read and not yet decoded
-    bool gapPassed_ = false;   // nothing came within the gap after the last of input_
+    std::string input_;       // bytes read and not yet decoded
+    bool gapPassed_ = false;  // nothing came within the gap after the last of input_
 
     bool tooSmall_ = false;
     int laidOutRows_ = -1, laidOutColumns_ = -1;

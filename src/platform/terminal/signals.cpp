@@ -1,5 +1,11 @@
 #include "platform/terminal/signals.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,14 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 namespace korvat {
 
@@ -33,8 +33,7 @@ volatile sig_atomic_t leaveLength = 0;
 alignas(16) char crashStack[64 * 1024];
 
 // Faults and aborts: the program cannot go on, so the terminal is put back from the handler.
-constexpr std::array<int, 7> crashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                                             SIGABRT, SIGSYS, SIGTRAP};
+constexpr std::array<int, 7> crashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 // Only noted for the wait: a new window size, a continue, Ctrl-Z.
 constexpr std::array<int, 3> notedSignals = {SIGWINCH, SIGCONT, SIGTSTP};
 
@@ -207,17 +206,31 @@ bool stopOnce(int number) {
 
 bool endsProgram(int number) {
     switch (number) {
-        case SIGHUP: case SIGINT: case SIGQUIT: case SIGTERM: case SIGUSR1: case SIGUSR2:
-        case SIGPIPE: case SIGALRM: case SIGVTALRM: case SIGPROF: case SIGXCPU: case SIGXFSZ:
-        case SIGIO: case SIGPWR:
+        case SIGHUP:
+        case SIGINT:
+        case SIGQUIT:
+        case SIGTERM:
+        case SIGUSR1:
+        case SIGUSR2:
+        case SIGPIPE:
+        case SIGALRM:
+        case SIGVTALRM:
+        case SIGPROF:
+        case SIGXCPU:
+        case SIGXFSZ:
+        case SIGIO:
+        case SIGPWR:
 #ifdef SIGSTKFLT
         case SIGSTKFLT:
 #endif
-        case SIGSEGV: case SIGBUS: case SIGFPE: case SIGILL: case SIGABRT: case SIGSYS:
-        case SIGTRAP:
-            return true;
-        default:
-            return number >= SIGRTMIN && number <= SIGRTMAX;
+        case SIGSEGV:
+        case SIGBUS:
+        case SIGFPE:
+        case SIGILL:
+        case SIGABRT:
+        case SIGSYS:
+        case SIGTRAP: return true;
+        default: return number >= SIGRTMIN && number <= SIGRTMAX;
     }
 }
 

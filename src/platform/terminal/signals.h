@@ -22,8 +22,8 @@
 //   terminal_signals::beginWait(); poll(...wakeFd()...); noted = terminal_signals::enter(State::on);
 //   terminal_signals::release();
 
-#include <string_view>
 #include <termios.h>
+#include <string_view>
 #include <vector>
 
 namespace korvat {

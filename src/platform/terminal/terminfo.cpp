@@ -4,8 +4,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include <cstring>
 #include <langinfo.h>
+#include <cstring>
 
 namespace korvat {
 
