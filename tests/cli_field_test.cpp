@@ -15,34 +15,15 @@
 #include "solver/formula_accuracy.h"
 #include "solver/lines.h"
 #include "support/cli_run.h"
+#include "support/csv_output.h"
 
 namespace korvat {
 
 namespace {
 
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    return cells;
-}
-
-double readDouble(const std::string& text) {
-    double value = std::nan("");
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << "'" << text << "'";
-    return value;
-}
-
-// The cell `name` of the first row of a CSV output.
+// The cell `name` of row `row` (from 1) of a CSV output.
 std::string cell(const CliOutcome& outcome, const std::string& name, std::size_t row = 1) {
-    const std::vector<std::string> lines = outcome.lines();
-    if (lines.size() <= row) return "<no row>";
-    const std::vector<std::string> header = cellsOf(lines[0]);
-    const auto at = std::find(header.begin(), header.end(), name);
-    if (at == header.end()) return "<no column " + name + ">";
-    return cellsOf(lines[row]).at(static_cast<std::size_t>(at - header.begin()));
+    return csvTable(outcome).text(name, row - 1);
 }
 
 // Every digit of a double, as the writers print it: the shortest text that reads back as it.

@@ -17,58 +17,23 @@
 #include "models/coupled_stripline.h"
 #include "solver/lines.h"
 #include "support/cli_run.h"
+#include "support/csv_output.h"
 
 namespace korvat {
 
 namespace {
-
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    return cells;
-}
-
-double readDouble(const std::string& text) {
-    double value = std::nan("");
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << "'" << text << "'";
-    return value;
-}
 
 CliOutcome run(std::vector<std::string> arguments, const std::string& input = "") {
     arguments.insert(arguments.begin(), "korvat");
     return runCli(arguments, input);
 }
 
-// A CSV output's rows by column name.
-struct Table {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
-    bool has(const std::string& name) const {
-        return std::find(header.begin(), header.end(), name) != header.end();
-    }
-    std::string text(const std::string& name, std::size_t row = 0) const {
-        const auto at = std::find(header.begin(), header.end(), name);
-        if (at == header.end() || row >= rows.size()) return "<no " + name + ">";
-        return rows[row].at(static_cast<std::size_t>(at - header.begin()));
-    }
-    double value(const std::string& name, std::size_t row = 0) const { return readDouble(text(name, row)); }
-};
-
-Table csv(std::vector<std::string> arguments) {
+CsvTable csv(std::vector<std::string> arguments) {
     arguments.push_back("--format");
     arguments.push_back("csv");
     const CliOutcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    Table table;
-    const std::vector<std::string> lines = outcome.lines();
-    if (lines.empty()) return table;
-    table.header = cellsOf(lines[0]);
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        if (!lines[i].empty()) table.rows.push_back(cellsOf(lines[i]));
-    return table;
+    return csvTable(outcome);
 }
 
 const std::vector<std::string> microstripBoard = {"--er", "4.4", "--height", "0.2mm", "--thickness", "1oz"};
@@ -82,7 +47,7 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 TEST(PairFigures, ZdiffAndZcommonAreExactlyTwiceZoddAndHalfZeven) {
     for (const char* subcommand : {"acm", "acs"}) {
         for (const char* method : {"field", "formula"}) {
-            const Table t =
+            const CsvTable t =
                 csv(with({subcommand, "--method", method, "--width", "4mil,8mil", "--gap", "3mil,20mil"},
                          subcommand == std::string("acm") ? microstripBoard : striplineBoard));
             ASSERT_EQ(t.rows.size(), 4u) << subcommand << " " << method;
@@ -104,7 +69,7 @@ TEST(PairFigures, TheSolversAndTheClosedFormsOwn) {
     // 5/5/5 mil on Er 4.4 with 1 oz copper, at 2 GHz; in inches, as the command line holds them.
     const std::vector<std::string> pair = {"--width",     "5mil", "--gap", "5mil", "--height", "5mil",
                                            "--thickness", "1oz",  "--er",  "4.4",  "--freq",   "2GHz"};
-    const Table field = csv(with({"acm"}, pair));
+    const CsvTable field = csv(with({"acm"}, pair));
     // (5mil reaches the solver as 5 * 0.001 in: equal to some 1e-16.)
     const auto same = [](double a, double b) { return std::fabs(a / b - 1) < 1e-12; };
     const auto solved =
@@ -119,15 +84,15 @@ TEST(PairFigures, TheSolversAndTheClosedFormsOwn) {
     EXPECT_PRED2(same, field.value("z0_ohm"),
                  solver::solveMicrostrip({.W = 0.005, .t = 0.00137, .h = 0.005, .er = 4.4})->z0);
 
-    const Table formula = csv(with({"acm", "--method", "formula"}, pair));
+    const CsvTable formula = csv(with({"acm", "--method", "formula"}, pair));
     const CoupledAnalysis a =
         coupledMicrostripAnalysis({.f = 2000, .h = 0.005, .t = 0.00137, .W = 0.005, .S = 0.005, .er = 4.4});
     EXPECT_PRED2(same, formula.value("zodd_ohm"), a.result.zOdd);
     EXPECT_PRED2(same, formula.value("effective_er_even"), a.result.erEven);
     EXPECT_PRED2(same, formula.value("z0_ohm"), a.result.zSingle);
 
-    const Table stripline = csv({"acs", "--method", "formula", "--width", "5mil", "--gap", "5mil", "--height",
-                                 "6mil", "--thickness", "0.7mil", "--er", "4"});
+    const CsvTable stripline = csv({"acs", "--method", "formula", "--width", "5mil", "--gap", "5mil",
+                                    "--height", "6mil", "--thickness", "0.7mil", "--er", "4"});
     const CoupledAnalysis s =
         coupledStriplineAnalysis({.h = 0.006, .t = 0.0007, .W = 0.005, .S = 0.005, .er = 4});
     EXPECT_NEAR(stripline.value("zeven_ohm"), s.result.zEven, 1e-12 * s.result.zEven);
@@ -137,8 +102,8 @@ TEST(PairFigures, TheSolversAndTheClosedFormsOwn) {
 }
 
 TEST(PairColumns, TheSameKeyForTheSameQuantityInEverySubcommand) {
-    const Table single = csv({"am", "--units", "mm"});
-    const Table pair = csv({"acm", "--units", "mm"});
+    const CsvTable single = csv({"am", "--units", "mm"});
+    const CsvTable pair = csv({"acm", "--units", "mm"});
     // The inputs the single line has, the pair has by the same names, then its own.
     for (const char* key :
          {"width_mm", "er", "height_mm", "thickness_mm", "freq_mhz", "z0_ohm", "effective_er"}) {
@@ -152,12 +117,12 @@ TEST(PairColumns, TheSameKeyForTheSameQuantityInEverySubcommand) {
         EXPECT_TRUE(pair.has(key)) << key;
     EXPECT_TRUE(csv({"acs"}).has("height_above_in"));
     // A design reports the dimension it solved under the input's own name, the target apart.
-    const Table width = csv(with({"dcm", "--gap", "0.2mm", "--zdiff", "90"}, microstripBoard));
+    const CsvTable width = csv(with({"dcm", "--gap", "0.2mm", "--zdiff", "90"}, microstripBoard));
     EXPECT_TRUE(width.has("width_in") && width.has("gap_in") && width.has("target_zdiff_ohm") &&
                 width.has("zdiff_ohm"));
     EXPECT_EQ(std::count(width.header.begin(), width.header.end(), "width_in"), 1);
     EXPECT_EQ(std::count(width.header.begin(), width.header.end(), "zdiff_ohm"), 1);
-    const Table gap = csv(with({"dcs", "--width", "4mil", "--zdiff", "100"}, striplineBoard));
+    const CsvTable gap = csv(with({"dcs", "--width", "4mil", "--zdiff", "100"}, striplineBoard));
     EXPECT_TRUE(gap.has("gap_in") && gap.has("gap_low_5pct_in") && !gap.has("width_low_5pct_in"));
 }
 
@@ -186,13 +151,13 @@ std::vector<std::string> boardOf(const DesignCase& c) {
 TEST(PairDesign, TheSolvedDimensionAnalysesBackToTheTarget) {
     for (const DesignCase& c : designCases) {
         SCOPED_TRACE(std::string(c.design) + " " + c.given + " " + c.method);
-        const Table d = csv(
+        const CsvTable d = csv(
             with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c)));
         const double target = readDouble(c.zdiff);
         EXPECT_LE(std::fabs(d.value("zdiff_ohm") / target - 1), 1e-4);
         // The solved dimension, analysed: the same Zdiff.
         const std::string solved = d.text(std::string(c.solved) + "_in");
-        const Table a = csv(with(
+        const CsvTable a = csv(with(
             {c.analysis, "--method", c.method, c.given, c.givenValue, "--" + std::string(c.solved), solved},
             boardOf(c)));
         EXPECT_LE(std::fabs(a.value("zdiff_ohm") / target - 1), 1e-4);
@@ -205,7 +170,7 @@ TEST(PairDesign, TheRangesKeepZdiffWithinFiveAndTenPercent) {
         SCOPED_TRACE(std::string(c.design) + " " + c.given + " " + c.method);
         const std::vector<std::string> arguments =
             with({c.design, "--method", c.method, "--zdiff", c.zdiff, c.given, c.givenValue}, boardOf(c));
-        const Table d = csv(arguments);
+        const CsvTable d = csv(arguments);
         const std::string s = c.solved;
         const double value = d.value(s + "_in");
         const double low5 = d.value(s + "_low_5pct_in"), high5 = d.value(s + "_high_5pct_in");
@@ -219,7 +184,7 @@ TEST(PairDesign, TheRangesKeepZdiffWithinFiveAndTenPercent) {
         const double h = readDouble(d.text("height_in"));
         for (const std::string& end : {s + "_low_5pct_in", s + "_high_5pct_in"}) {
             if (d.value(end) >= 99.99 * h) continue;
-            const Table a =
+            const CsvTable a =
                 csv(with({c.analysis, "--method", c.method, c.given, c.givenValue, "--" + s, d.text(end)},
                          boardOf(c)));
             EXPECT_NEAR(std::fabs(a.value("zdiff_ohm") / target - 1), 0.05, 2e-4);
@@ -267,7 +232,7 @@ TEST(PairDesign, RefusalsNameTheWidthOrTheGap) {
     }
     // In a sweep the case no width reaches has unknown figures under a warning; the others are
     // designed.
-    const Table sweep = csv(with({"dcm", "--zdiff", "90,900", "--gap", "0.2mm"}, microstripBoard));
+    const CsvTable sweep = csv(with({"dcm", "--zdiff", "90,900", "--gap", "0.2mm"}, microstripBoard));
     ASSERT_EQ(sweep.rows.size(), 2u);
     EXPECT_EQ(sweep.text("warning", 0), "");
     EXPECT_EQ(sweep.text("width_in", 1), "");
@@ -296,8 +261,8 @@ TEST(PairMethod, TheFormulaRefusesTheMaskAndOffsetOptions) {
     EXPECT_EQ(input.status, 2);
     EXPECT_NE(input.err.find("needs --method field"), std::string::npos) << input.err;
     // With the field method (the default) they are solved: a mask lowers Zodd and Zeven.
-    const Table bare = csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil"});
-    const Table masked =
+    const CsvTable bare = csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil"});
+    const CsvTable masked =
         csv({"acm", "--width", "5mil", "--gap", "5mil", "--height", "5mil", "--mask-thickness", "15um"});
     EXPECT_EQ(bare.text("method"), "field");
     EXPECT_LT(masked.value("zodd_ohm"), bare.value("zodd_ohm"));
@@ -307,12 +272,13 @@ TEST(PairMethod, TheFormulaRefusesTheMaskAndOffsetOptions) {
 }
 
 TEST(PairMethod, AnOffsetStriplineTakesItsUpperDielectric) {
-    const Table centred = csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4"});
-    const Table same = csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4",
-                            "--height-above", "5mil", "--er-above", "4"});
+    const CsvTable centred =
+        csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4"});
+    const CsvTable same = csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4",
+                               "--height-above", "5mil", "--er-above", "4"});
     EXPECT_EQ(centred.value("zodd_ohm"), same.value("zodd_ohm"));
-    const Table offset = csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4",
-                              "--height-above", "10mil", "--er-above", "3"});
+    const CsvTable offset = csv({"acs", "--width", "4mil", "--gap", "5mil", "--height", "5mil", "--er", "4",
+                                 "--height-above", "10mil", "--er-above", "3"});
     EXPECT_GT(offset.value("zodd_ohm"), centred.value("zodd_ohm"));
     EXPECT_LT(offset.value("effective_er_odd"), 4);
     EXPECT_GT(offset.value("effective_er_odd"), 3);

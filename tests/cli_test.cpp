@@ -15,37 +15,15 @@
 #include "models/microstrip.h"
 #include "models/stripline.h"
 #include "support/cli_run.h"
+#include "support/csv_output.h"
 
 namespace korvat {
 
 namespace {
 
-// The cells of one CSV line.
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.emplace_back();
-    return cells;
-}
-
-double readDouble(const std::string& text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
-    return value;
-}
-
 // The column `name` of every row of a CSV output.
 std::vector<std::string> column(const CliOutcome& outcome, const std::string& name) {
-    const std::vector<std::string> lines = outcome.lines();
-    std::vector<std::string> values;
-    if (lines.empty()) return values;
-    const std::vector<std::string> header = cellsOf(lines[0]);
-    const auto at = std::find(header.begin(), header.end(), name) - header.begin();
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        values.push_back(cellsOf(lines[i]).at(static_cast<std::size_t>(at)));
-    return values;
+    return csvTable(outcome).column(name);
 }
 
 TEST(CommandLineErrors, OneLineNamingTheOptionAndTheTextThenStatusTwo) {
