@@ -285,41 +285,32 @@ void runPair(const LineKind& line, Method method, const FieldEntries& entries, C
         if (method == Method::field) {
             const solver::PairDimension which =
                 width ? solver::PairDimension::width : solver::PairDimension::gap;
-            if (microstrip) {
-                const solver::MicrostripPairGeometry g = microstripOf(c);
-                const auto d = solver::designMicrostripPair(g, c.zdiff, which);
-                if (d) {
-                    const auto r5 = solver::microstripPairRange(g, c.zdiff, which, 0.05, *d);
-                    const auto r10 = solver::microstripPairRange(g, c.zdiff, which, 0.10, *d);
-                    if (r5 && r10) {
-                        value = d->value;
-                        solvedPair = d->pair;
-                        w5 = {r5->low, r5->high};
-                        w10 = {r10->low, r10->high};
-                    } else {
-                        why = r5 ? r10.refusal() : r5.refusal();
-                    }
-                } else {
+            // The design, then its two windows, on either structure's solver.
+            const auto solve = [&](const auto& g, const auto& designPair, const auto& pairRange) {
+                const auto d = designPair(g, c.zdiff, which);
+                if (!d) {
                     why = d.refusal();
+                    return;
                 }
-            } else {
-                const solver::StriplinePairGeometry g = striplineOf(c);
-                const auto d = solver::designStriplinePair(g, c.zdiff, which);
-                if (d) {
-                    const auto r5 = solver::striplinePairRange(g, c.zdiff, which, 0.05, *d);
-                    const auto r10 = solver::striplinePairRange(g, c.zdiff, which, 0.10, *d);
-                    if (r5 && r10) {
-                        value = d->value;
-                        solvedPair = d->pair;
-                        w5 = {r5->low, r5->high};
-                        w10 = {r10->low, r10->high};
-                    } else {
-                        why = r5 ? r10.refusal() : r5.refusal();
-                    }
-                } else {
-                    why = d.refusal();
+                const auto r5 = pairRange(g, c.zdiff, which, 0.05, *d);
+                const auto r10 = pairRange(g, c.zdiff, which, 0.10, *d);
+                if (!r5 || !r10) {
+                    why = r5 ? r10.refusal() : r5.refusal();
+                    return;
                 }
-            }
+                value = d->value;
+                solvedPair = d->pair;
+                w5 = {r5->low, r5->high};
+                w10 = {r10->low, r10->high};
+            };
+            if (microstrip)
+                solve(
+                    microstripOf(c), [](const auto&... a) { return solver::designMicrostripPair(a...); },
+                    [](const auto&... a) { return solver::microstripPairRange(a...); });
+            else
+                solve(
+                    striplineOf(c), [](const auto&... a) { return solver::designStriplinePair(a...); },
+                    [](const auto&... a) { return solver::striplinePairRange(a...); });
         } else {
             const ZdiffOf zdiffOf = [&](double x) -> std::optional<double> {
                 PairCase at = c;
