@@ -75,7 +75,12 @@ const LengthUnitInfo& infoOf(LengthUnit unit) {
     return lengthUnits[0];
 }
 
-// The value to 15 significant digits: what survives a change of unit.
+std::string perLength(std::string_view prefix, const LengthUnitInfo& info, char separator) {
+    return std::string(prefix) + separator + (separator == '_' ? "per_" : "") + std::string(info.name);
+}
+
+}  // namespace
+
 double fifteenDigits(double value) {
     char text[40];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
@@ -83,12 +88,6 @@ double fifteenDigits(double value) {
     std::from_chars(text, end, rounded);
     return rounded;
 }
-
-std::string perLength(std::string_view prefix, const LengthUnitInfo& info, char separator) {
-    return std::string(prefix) + separator + (separator == '_' ? "per_" : "") + std::string(info.name);
-}
-
-}  // namespace
 
 std::optional<LengthUnit> lengthUnitNamed(std::string_view name) {
     for (const LengthUnitInfo& info : lengthUnits)

@@ -42,6 +42,9 @@ enum class Dimension {
 // The unit of lengths in the output (--units).
 enum class LengthUnit { in, mil, mm, um };
 std::optional<LengthUnit> lengthUnitNamed(std::string_view name);
+// The value to 15 significant digits: what survives a change of unit or the sum of a range's
+// steps (4 mil + 0.5 mil is 0.0045000000000000005 in, and 0.0045 is meant).
+double fifteenDigits(double value);
 
 // The values the command line accepts for an input: above `lowest`, or from it on.
 struct Bound {

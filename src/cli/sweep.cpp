@@ -20,16 +20,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-// To 15 significant digits, which takes away what adding the steps up leaves over
-// (4 mil + 0.5 mil is 0.0045000000000000005 in, and 0.0045 is meant).
-double fifteenDigits(double value) {
-    char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
-    double rounded = value;
-    std::from_chars(text, end, rounded);
-    return rounded;
-}
-
 }  // namespace
 
 Refusal readEntry(std::string_view text, const LineOption& option, FieldEntry& entry) {
