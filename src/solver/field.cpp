@@ -54,9 +54,9 @@ struct Panel {
     double tx, ty;  // unit tangent, a to b
     double nx, ny;  // unit normal: out of a conductor, toward epsPlus across an interface
     PanelKind kind;
-    int conductor;     // index, for conductor panels
-    double epsPlus;    // the medium on the normal side (a conductor face's adjacent medium)
-    double epsMinus;   // the medium on the other side (interfaces, zero-thickness strips)
+    int conductor;    // index, for conductor panels
+    double epsPlus;   // the medium on the normal side (a conductor face's adjacent medium)
+    double epsMinus;  // the medium on the other side (interfaces, zero-thickness strips)
 };
 
 // One end of a straight segment to be cut into panels: graded from `first` when refined.
@@ -75,7 +75,8 @@ struct Grade {
     double count(double x) const {
         if (x > knee) {
             const double sk = first + growth * knee;
-            return std::log1p(growth * knee / first) / growth + std::log1p(growth2 * (x - knee) / sk) / growth2;
+            return std::log1p(growth * knee / first) / growth +
+                   std::log1p(growth2 * (x - knee) / sk) / growth2;
         }
         const double xc = (cap - first) / growth;  // where the cap takes over
         if (x <= xc) return std::log1p(growth * x / first) / growth;
@@ -105,8 +106,8 @@ public:
 
     // Cuts the segment a..b into panels (all with the same kind and media), graded toward the
     // refined ends. In a mirrored solve only its part at x >= 0 is kept.
-    bool add(double ax, double ay, double bx, double by, End ea, End eb, double growth, double cap,
-             double nx, double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus,
+    bool add(double ax, double ay, double bx, double by, End ea, End eb, double growth, double cap, double nx,
+             double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus,
              double knee = std::numeric_limits<double>::infinity()) {
         if (mirror_) {
             if (ax <= 0 && bx <= 0) return true;
@@ -146,12 +147,8 @@ public:
         } else {
             meet = std::clamp((gb.first + growth * L - ga.first) / (2 * growth), 0.0, L);
         }
-        auto countA = [&](double x) {
-            return ea.refined ? ga.count(x) : x / std::min(cap, size(gb, L));
-        };
-        auto countB = [&](double x) {
-            return eb.refined ? gb.count(x) : x / std::min(cap, size(ga, L));
-        };
+        auto countA = [&](double x) { return ea.refined ? ga.count(x) : x / std::min(cap, size(gb, L)); };
+        auto countB = [&](double x) { return eb.refined ? gb.count(x) : x / std::min(cap, size(ga, L)); };
         const double uA = countA(meet), uB = countB(L - meet), U = uA + uB;
         if (!std::isfinite(U) || U > settings_.maxPanels) return false;
         const int n = std::max(1, static_cast<int>(std::ceil(U - 1e-9)));
@@ -258,8 +255,8 @@ struct Source {
 
 // k: pi / 2b for the two-plane kernel's sines, or 0.
 Source sourceOf(const Panel& p, double k) {
-    Source s{p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len,
-             (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
+    Source s{
+        p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len, (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
     if (k > 0) {
         const double ys[3] = {s.cy, s.cy - s.oy, s.cy + s.oy};
         for (int n = 0; n < 3; ++n) {
@@ -315,8 +312,8 @@ public:
     }
 
 private:
-    void term(Accumulated& acc, double px, double py, const Source& s, double d2, double sign,
-              bool wantP, bool wantE, bool self) const {
+    void term(Accumulated& acc, double px, double py, const Source& s, double d2, double sign, bool wantP,
+              bool wantE, bool self) const {
         const double L2 = s.L * s.L;
         Integral g;
         if (d2 > far_ * far_ * L2) {
@@ -347,8 +344,7 @@ class TwoPlanes {
 public:
     TwoPlanes(double b, const MeshSettings& m) : b_(b), near_(m.exactWithin), far_(m.midpointBeyond) {}
 
-    void add(Accumulated& acc, const Target& p, const Source& s, bool wantP, bool wantE,
-             bool self) const {
+    void add(Accumulated& acc, const Target& p, const Source& s, bool wantP, bool wantE, bool self) const {
         const double dx = p.x - s.cx;
         auto d2 = [&](double y) { return dx * dx + (p.y - y) * (p.y - y); };
         const double nearest = std::min({d2(s.cy), d2(-s.cy), d2(2 * b_ - s.cy)});
@@ -358,10 +354,8 @@ public:
             if (nearest > far_ * far_ * L2) {
                 green(acc, p, s.cx, s.cy, s.sn[0], s.cs[0], s.L, false, wantP, wantE);
             } else {
-                green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP,
-                      wantE);
-                green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP,
-                      wantE);
+                green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP, wantE);
+                green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP, wantE);
             }
             return;
         }
@@ -380,8 +374,8 @@ private:
     // w times the Green's function at p of a unit charge at q (sq, cq: sin and cos of
     // (pi / 2b) qy), less (when `rest`) its direct part and its two nearest images, which are
     // integrated exactly.
-    void green(Accumulated& acc, const Target& p, double qx, double qy, double sq, double cq,
-               double w, bool rest, bool wantP, bool wantE) const {
+    void green(Accumulated& acc, const Target& p, double qx, double qy, double sq, double cq, double w,
+               bool rest, bool wantP, bool wantE) const {
         const double k = pi / b_;
         const double a = k * (p.x - qx);
         if (std::abs(a) > 36 && !rest) return;  // below 1e-15 of the near field
@@ -454,9 +448,8 @@ std::string checkSection(const CrossSection& s) {
         if (c.surface < 0 || c.surface >= n || (s.upperPlane && c.surface == n - 1))
             return "a conductor must stand on the top face of a layer below the upper plane";
         if (c.surface + 1 < n && !(c.thickness < s.layers[c.surface + 1].thickness))
-            return s.upperPlane && c.surface + 2 == n
-                       ? "a conductor reaches the upper plane"
-                       : "a conductor reaches the next dielectric interface";
+            return s.upperPlane && c.surface + 2 == n ? "a conductor reaches the upper plane"
+                                                      : "a conductor reaches the next dielectric interface";
     }
     for (std::size_t i = 0; i < s.conductors.size(); ++i) {
         for (std::size_t j = i + 1; j < s.conductors.size(); ++j) {
@@ -518,8 +511,8 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
     for (const Conductor& c : s.conductors) {
         smallest = std::min(smallest, c.right - c.left);
         if (c.thickness > 0) smallest = std::min(smallest, c.thickness);
-        const double room = (c.surface + 1 < nLayers ? s.layers[c.surface + 1].thickness : 1e300) -
-                            c.thickness;
+        const double room =
+            (c.surface + 1 < nLayers ? s.layers[c.surface + 1].thickness : 1e300) - c.thickness;
         smallest = std::min(smallest, room);
         span = std::max({span, std::abs(c.left), std::abs(c.right)});
     }
@@ -558,17 +551,17 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
         const double g = settings.conductorGrowth;
         const double up = above(c.surface), down = s.layers[c.surface].er;
         if (c.thickness > 0) {
-            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1,
-                             PanelKind::conductor, ci, down, down);
-            fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0,
-                             PanelKind::conductor, ci, up, up);
-            fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1,
-                             PanelKind::conductor, ci, up, up);
-            fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0,
-                             PanelKind::conductor, ci, up, up);
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1, PanelKind::conductor, ci,
+                             down, down);
+            fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0, PanelKind::conductor, ci,
+                             up, up);
+            fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1, PanelKind::conductor, ci,
+                             up, up);
+            fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0, PanelKind::conductor, ci,
+                             up, up);
         } else {
-            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1,
-                             PanelKind::thinConductor, ci, up, down);
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1, PanelKind::thinConductor,
+                             ci, up, down);
         }
     }
 
@@ -585,13 +578,13 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
         double x = -far;
         End from = loose;
         for (const auto& [l, r] : feet) {
-            fits &= mesh.add(x, level[k], l, level[k], from, corner, settings.surfaceGrowth,
-                             interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
+            fits &= mesh.add(x, level[k], l, level[k], from, corner, settings.surfaceGrowth, interfaceCap, 0,
+                             1, PanelKind::interface, -1, ePlus, eMinus, knee);
             x = r;
             from = corner;
         }
-        fits &= mesh.add(x, level[k], far, level[k], from, loose, settings.surfaceGrowth,
-                         interfaceCap, 0, 1, PanelKind::interface, -1, ePlus, eMinus, knee);
+        fits &= mesh.add(x, level[k], far, level[k], from, loose, settings.surfaceGrowth, interfaceCap, 0, 1,
+                         PanelKind::interface, -1, ePlus, eMinus, knee);
     }
 
     // The coating's outer surface: a skyline over the top level, coat above the bare board and
@@ -616,8 +609,7 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
         const End cc{true, settings.coatingFirstPanel * coat};
         double smallCap = std::numeric_limits<double>::infinity();
         for (const Conductor& c : s.conductors)
-            smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat,
-                                                                          base));
+            smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             const double xa = xs[i], xb = xs[i + 1];
             const double hgt = height((xa + xb) / 2);
@@ -632,9 +624,8 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
                 if (next != hgt) {
                     // A vertical step; its normal points out of the coating, to the lower side.
                     const double nx = next > hgt ? -1 : 1;
-                    fits &= mesh.add(xb, base + hgt, xb, base + next, cc, cc,
-                                     settings.conductorGrowth, smallCap, nx, 0,
-                                     PanelKind::interface, -1, 1.0, coatEr);
+                    fits &= mesh.add(xb, base + hgt, xb, base + next, cc, cc, settings.conductorGrowth,
+                                     smallCap, nx, 0, PanelKind::interface, -1, 1.0, coatEr);
                 }
             }
         }
@@ -646,9 +637,8 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
 
 // The charges of each mode (a mirror sign, or 0 without the mirror) from one fill: the direct
 // influences D and those of the mirror images M, combined as D + m M.
-Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSettings& settings,
-                                         bool mirror, const std::vector<int>& modes,
-                                         const std::vector<int>& partner) {
+Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSettings& settings, bool mirror,
+                                         const std::vector<int>& modes, const std::vector<int>& partner) {
     // Work in units of the first layer's thickness.
     const double unit = input.layers[0].thickness;
     CrossSection s = input;
@@ -677,8 +667,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     for (int i = 0; i < N; ++i) {
         const Panel& p = panels[i];
         wantP[i] = p.kind != PanelKind::interface;
-        wantE[i] = p.kind == PanelKind::interface ||
-                   (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
+        wantE[i] =
+            p.kind == PanelKind::interface || (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
         sources[i] = sourceOf(p, meshed->open ? 0 : pi / (2 * meshed->total));
     }
     std::vector<Target> targets(N);
