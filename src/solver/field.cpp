@@ -211,27 +211,28 @@ struct Integral {
     double I = 0, gx = 0, gy = 0;
 };
 
-// Exact. `self` when p is the panel's own midpoint: the principal value of the normal gradient.
-Integral exactLog(double px, double py, double ax, double ay, double bx, double by, bool self) {
-    const double L = std::hypot(bx - ax, by - ay);
-    const double tx = (bx - ax) / L, ty = (by - ay) / L;
-    const double cx = (ax + bx) / 2, cy = (ay + by) / 2;
+// Exact, for a panel of centre c, unit tangent t and length L. `self` when p is the panel's own
+// midpoint: the principal value of the normal gradient. I only when `wantI`.
+Integral exactLog(double px, double py, double cx, double cy, double tx, double ty, double L,
+                  bool self, bool wantI) {
     const double u = (px - cx) * tx + (py - cy) * ty;
     const double v = -(px - cx) * ty + (py - cy) * tx;  // along n = (-ty, tx)
     const double x1 = u + L / 2, x2 = u - L / 2;
-    const double av = std::abs(v);
     const double r1 = x1 * x1 + v * v, r2 = x2 * x2 + v * v;
-    auto F = [&](double x, double r) {
-        const double lg = r > 0 ? 0.5 * x * std::log(r) : 0.0;
-        const double at = av > 0 ? av * std::atan(x / av) : 0.0;
-        return lg - x + at;
-    };
+    // The angle the panel subtends at p, atan(x1 / |v|) - atan(x2 / |v|), in (0, pi): the normal
+    // gradient, and the arctangent part of I.
+    const double theta = self ? 0.0 : std::atan2(std::abs(v) * L, x1 * x2 + v * v);
     Integral out;
-    out.I = F(x1, r1) - F(x2, r2);
-    // Tangential and normal components of the gradient.
-    const double gt = (r1 > 0 && r2 > 0) ? 0.5 * std::log(r1 / r2) : 0.0;
-    double gn = 0;
-    if (!self) gn = std::atan2(v * L, x1 * x2 + v * v);
+    double gt = 0;  // the tangential gradient, 0.5 ln(r1 / r2)
+    if (wantI) {
+        // I = F(x1) - F(x2), F(x) = x ln r / 2 - x + |v| atan(x / |v|).
+        const double l1 = r1 > 0 ? std::log(r1) : 0.0, l2 = r2 > 0 ? std::log(r2) : 0.0;
+        out.I = 0.5 * (x1 * l1 - x2 * l2) - L + std::abs(v) * theta;
+        if (r1 > 0 && r2 > 0) gt = 0.5 * (l1 - l2);
+    } else if (r1 > 0 && r2 > 0) {
+        gt = 0.5 * std::log(r1 / r2);
+    }
+    const double gn = v < 0 ? -theta : theta;
     out.gx = gt * tx - gn * ty;
     out.gy = gt * ty + gn * tx;
     return out;
@@ -246,17 +247,16 @@ Integral pointLog(double px, double py, double qx, double qy, double w, bool wan
 
 constexpr double gaussOffset = 0.28867513459481288225;  // 1 / (2 sqrt 3)
 
-// A panel as a source: its ends, centre, length and the offset of its two Gauss points.
+// A panel as a source: its centre, length, unit tangent and the offset of its two Gauss points.
 // With the two planes, sin and cos of (pi / 2b) y at its centre and its two Gauss points.
 struct Source {
-    double ax, ay, bx, by;
-    double cx, cy, L, ox, oy;
+    double cx, cy, L, tx, ty, ox, oy;
     double sn[3] = {}, cs[3] = {};
 };
 
 // k: pi / 2b for the two-plane kernel's sines, or 0.
 Source sourceOf(const Panel& p, double k) {
-    Source s{p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len,
+    Source s{p.mx, p.my, p.len, (p.bx - p.ax) / p.len, (p.by - p.ay) / p.len,
              (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
     if (k > 0) {
         const double ys[3] = {s.cy, s.cy - s.oy, s.cy + s.oy};
@@ -270,15 +270,14 @@ Source sourceOf(const Panel& p, double k) {
 
 Source mirrored(const Source& s) {  // its image in x = 0
     Source m = s;
-    m.ax = -s.ax;
-    m.bx = -s.bx;
     m.cx = -s.cx;
+    m.tx = -s.tx;
     m.ox = -s.ox;
     return m;
 }
 
 Source flipped(const Source& s, double y0) {  // its image in the line y = y0
-    return {s.ax, 2 * y0 - s.ay, s.bx, 2 * y0 - s.by, s.cx, 2 * y0 - s.cy, s.L, s.ox, -s.oy};
+    return {s.cx, 2 * y0 - s.cy, s.L, s.tx, -s.ty, s.ox, -s.oy};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,11 +319,16 @@ private:
         if (d2 > far_ * far_ * L2) {
             g = pointLog(px, py, s.cx, s.cy, s.L, wantP);
         } else if (d2 > near_ * near_ * L2) {
-            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, wantP);
-            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, wantP);
-            g = {g1.I + g2.I, g1.gx + g2.gx, g1.gy + g2.gy};
+            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, false);
+            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, false);
+            g = {0, g1.gx + g2.gx, g1.gy + g2.gy};
+            if (wantP) {  // both logarithms as one
+                const double ax = px - s.cx + s.ox, ay = py - s.cy + s.oy;
+                const double bx = px - s.cx - s.ox, by = py - s.cy - s.oy;
+                g.I = 0.25 * s.L * std::log((ax * ax + ay * ay) * (bx * bx + by * by));
+            }
         } else {
-            g = exactLog(px, py, s.ax, s.ay, s.bx, s.by, self);
+            g = exactLog(px, py, s.cx, s.cy, s.tx, s.ty, s.L, self, wantP);
         }
         acc.phi -= sign * inv2pi * g.I;
         if (wantE) {
@@ -364,9 +368,9 @@ public:
             return;
         }
         // The source and its two nearest images exactly, the smooth rest by two points.
-        const Integral d = exactLog(p.x, p.y, s.ax, s.ay, s.bx, s.by, self);
-        const Integral lo = exactLog(p.x, p.y, s.ax, -s.ay, s.bx, -s.by, false);
-        const Integral hi = exactLog(p.x, p.y, s.ax, 2 * b_ - s.ay, s.bx, 2 * b_ - s.by, false);
+        const Integral d = exactLog(p.x, p.y, s.cx, s.cy, s.tx, s.ty, s.L, self, wantP);
+        const Integral lo = exactLog(p.x, p.y, s.cx, -s.cy, s.tx, -s.ty, s.L, false, wantP);
+        const Integral hi = exactLog(p.x, p.y, s.cx, 2 * b_ - s.cy, s.tx, -s.ty, s.L, false, wantP);
         acc.phi -= inv2pi * (d.I - lo.I - hi.I);
         acc.ex += inv2pi * (d.gx - lo.gx - hi.gx);
         acc.ey += inv2pi * (d.gy - lo.gy - hi.gy);
@@ -686,20 +690,37 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     }
     const OnePlane one(settings);
     const TwoPlanes two(meshed->total, settings);
-    // One matrix of influences: the potential in a conductor's row, the normal field in an
-    // interface's; the direct influences (with the planes) in D, those of the mirror images in
-    // X, combined as D + m X for the mirror sign m. The zero-thickness strips between two media
-    // also need the normal field at their panels: rows of T (direct) and TX (images).
+    // The conductors' panels come first (the mesh cuts them first): the air solve is the
+    // leading block.
+    int M = 0;
+    while (M < N && wantP[M]) ++M;
+    for (int i = M; i < N; ++i)
+        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
+    const std::size_t nc = s.conductors.size();
+    constexpr double eps0 = 8.8541878128e-12;
+
+    // One system per mode, filled at once: the potential in a conductor's row, in an
+    // interface's (e+ - e-) En + (e+ + e-)/2 sigma; the direct influences (with the planes) d
+    // and those of the mirror images m enter as d + mode m. The zero-thickness strips between
+    // two media also need the normal field at their panels: a row of T for each.
     std::vector<int> thin;  // panel of each row of T
     for (int i = 0; i < N; ++i)
         if (wantP[i] && wantE[i]) thin.push_back(i);
     const int nt = static_cast<int>(thin.size());
     std::vector<int> thinRow(N, -1);
     for (int r = 0; r < nt; ++r) thinRow[thin[r]] = r;
-    Eigen::MatrixXd D(N, N), X, T(nt, N), TX;
-    if (mirror) {
-        X.resize(N, N);
-        TX.resize(nt, N);
+    const int nm = static_cast<int>(modes.size());
+    std::vector<double> sign(nm);
+    for (int k = 0; k < nm; ++k) sign[k] = mirror ? modes[k] : 0;
+    std::vector<Eigen::MatrixXd> A, T;
+    for (int k = 0; k < nm; ++k) {
+        A.emplace_back(N, N);
+        T.emplace_back(nt, N);
+    }
+    std::vector<double> jump(N), diag(N);
+    for (int i = 0; i < N; ++i) {
+        jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
+        diag[i] = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
     }
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
@@ -716,47 +737,28 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 two.add(d, targets[i], src, p, e, i == j);
                 if (mirror) two.add(m, targets[i], img, p, e, false);
             }
-            const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
-            D(i, j) = p ? d.phi : dn;
-            if (mirror) X(i, j) = p ? m.phi : mn;
+            const double dv = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
+            const double mv = p ? m.phi : m.ex * t.nx + m.ey * t.ny;
+            const double self = i == j ? diag[i] : 0;
+            for (int k = 0; k < nm; ++k) A[k](i, j) = jump[i] * (dv + sign[k] * mv) + self;
             if (p && e) {
-                T(thinRow[i], j) = dn;
-                if (mirror) TX(thinRow[i], j) = mn;
+                const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
+                for (int k = 0; k < nm; ++k) T[k](thinRow[i], j) = dn + sign[k] * mn;
             }
         }
     }
 
-    // The conductors' panels come first (the mesh cuts them first): the air solve is the
-    // leading block.
-    int M = 0;
-    while (M < N && wantP[M]) ++M;
-    for (int i = M; i < N; ++i)
-        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
-    const std::size_t nc = s.conductors.size();
-    constexpr double eps0 = 8.8541878128e-12;
-
     std::vector<Charges> out;
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
     for (int i = 0; i < M; ++i) rhs(i) = s.conductors[panels[i].conductor].potential;
-    Eigen::VectorXd jump(N), diag(N);  // interface rows: (e+ - e-) En + (e+ + e-)/2 sigma
-    for (int i = 0; i < N; ++i) {
-        jump(i) = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
-        diag(i) = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
-    }
-    Eigen::MatrixXd A(N, N), Aair(M, M);
-    for (std::size_t k = 0; k < modes.size(); ++k) {
+    Eigen::MatrixXd Aair(M, M);
+    for (int k = 0; k < nm; ++k) {
         const int mode = modes[k];
-        const double mm = mirror ? mode : 0;
-        // The last mode may take D itself.
-        Eigen::MatrixXd& S = (k + 1 == modes.size()) ? D : A;
-        if (mirror) S = D + mm * X;
-        else if (&S != &D) S = D;
+        Eigen::MatrixXd& S = A[k];
+        // In air: the conductor panels alone.
         Aair = S.topLeftCorner(M, M);
-        S.array().colwise() *= jump.array();
-        S.diagonal() += diag;
         const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> lu(S);
         const Eigen::VectorXd sigma = lu.solve(rhs);
-        // In air: the conductor panels alone.
         const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
         const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
 
@@ -766,7 +768,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
             double free;
             if (thinRow[i] >= 0) {
                 const int r = thinRow[i];
-                const double En = mirror ? (T.row(r) + mm * TX.row(r)).dot(sigma) : T.row(r).dot(sigma);
+                const double En = T[k].row(r).dot(sigma);
                 free = (p.epsPlus + p.epsMinus) / 2 * sigma(i) + (p.epsPlus - p.epsMinus) * En;
             } else {
                 free = p.epsPlus * sigma(i);
