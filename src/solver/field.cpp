@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -493,6 +494,32 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
     return even ? 1 : odd ? -1 : 0;
 }
 
+// The solution of S x = b: LU in single precision (half the work of double's, and half the
+// memory traffic) in the workspace F, then iterative refinement with the residual in double
+// precision until the residual is as small as double precision's own LU leaves it (LAPACK's
+// dsgesv: |r| <= |x| |S| eps sqrt(N), infinity norms), a few steps of N^2 each. Should a step
+// fail to reduce the residual (a system too ill-conditioned for single precision), the LU in
+// double precision instead; S is then overwritten.
+Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, Eigen::Ref<Eigen::MatrixXf> F,
+                             const Eigen::VectorXd& b) {
+    const double bound = S.cwiseAbs().rowwise().sum().maxCoeff() *
+                         std::numeric_limits<double>::epsilon() * std::sqrt(static_cast<double>(S.rows()));
+    F = S.cast<float>();
+    const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXf>> lu(F);
+    Eigen::VectorXd x = lu.solve(b.cast<float>()).cast<double>();
+    double last = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 30 && x.allFinite(); ++k) {
+        const Eigen::VectorXd r = b - S * x;
+        const double size = r.lpNorm<Eigen::Infinity>();
+        if (size <= bound * x.lpNorm<Eigen::Infinity>()) return x;
+        if (!(size < last)) break;
+        last = size;
+        x += lu.solve(r.cast<float>()).cast<double>();
+    }
+    const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> exact(S);
+    return exact.solve(b);
+}
+
 struct Meshed {
     std::vector<Panel> panels;
     bool open = true;
@@ -712,11 +739,21 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     const int nm = static_cast<int>(modes.size());
     std::vector<double> sign(nm);
     for (int k = 0; k < nm; ++k) sign[k] = mirror ? modes[k] : 0;
-    std::vector<Eigen::MatrixXd> A, T;
+    // The matrices in one block of memory each for double and single precision: fresh pages
+    // cost as much as filling them, and the allocator keeps one block of a size it has seen for
+    // the next solve, where it would hand many back to the system.
+    using MatrixMap = Eigen::Map<Eigen::MatrixXd>;
+    const std::size_t NN = static_cast<std::size_t>(N) * N;
+    const auto work = std::make_unique_for_overwrite<double[]>(
+        nm * (NN + static_cast<std::size_t>(nt) * N) + static_cast<std::size_t>(M) * M);
+    const auto single = std::make_unique_for_overwrite<float[]>(NN);
+    std::vector<MatrixMap> A, T;
     for (int k = 0; k < nm; ++k) {
-        A.emplace_back(N, N);
-        T.emplace_back(nt, N);
+        A.emplace_back(work.get() + k * NN, N, N);
+        T.emplace_back(work.get() + nm * NN + static_cast<std::size_t>(k) * nt * N, nt, N);
     }
+    MatrixMap Aair(work.get() + nm * (NN + static_cast<std::size_t>(nt) * N), M, M);
+    Eigen::Map<Eigen::MatrixXf> F(single.get(), N, N);
     std::vector<double> jump(N), diag(N);
     for (int i = 0; i < N; ++i) {
         jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
@@ -751,14 +788,12 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     std::vector<Charges> out;
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
     for (int i = 0; i < M; ++i) rhs(i) = s.conductors[panels[i].conductor].potential;
-    Eigen::MatrixXd Aair(M, M);
     for (int k = 0; k < nm; ++k) {
         const int mode = modes[k];
-        Eigen::MatrixXd& S = A[k];
+        MatrixMap& S = A[k];
         // In air: the conductor panels alone.
         Aair = S.topLeftCorner(M, M);
-        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> lu(S);
-        const Eigen::VectorXd sigma = lu.solve(rhs);
+        const Eigen::VectorXd sigma = solveRefined(S, F, rhs);
         const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
         const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
 
