@@ -4,6 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "solver/design.h"
 #include "solver/lines.h"
 
@@ -128,6 +134,123 @@ void BM_DesignStriplinePairGap100(benchmark::State& s) {
         });
 }
 BENCHMARK(BM_DesignStriplinePairGap100)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Random geometries, a fixed sample: every kind of line in turn (microstrip, stripline, and
+// their pairs), sizes drawn log-uniformly, each drawn again until the solver accepts it. Each
+// geometry's time is the median of three solves (this machine is shared); the counters are the
+// median and the slowest over the sample, in ms.
+
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : state_(seed) {}
+    double uniform(double lo, double hi) { return lo + (hi - lo) * next(); }
+    double logUniform(double lo, double hi) { return lo * std::pow(hi / lo, next()); }
+    bool chance(double p) { return next() < p; }
+
+private:
+    double next() {  // splitmix64, the same sequence on every platform
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1p-53;
+    }
+    std::uint64_t state_;
+};
+
+// Everyday boards: W/h 0.05-20, t/h 0-0.5, S/h 0.05-10, Er 1-13, mask 0-0.5 h, offset stripline.
+// Otherwise every ratio the solver accepts: 1e-4 to 1e4 (100 between planes), t up to 10 h.
+struct Sampler {
+    bool everyday;
+    Draw draw;
+
+    double thickness(double h) {
+        if (draw.chance(0.25)) return 0;
+        return everyday ? draw.uniform(0, 0.5) * h : draw.logUniform(1e-4, 10) * h;
+    }
+    MicrostripGeometry microstrip() {
+        MicrostripGeometry g{.h = 1};
+        g.W = everyday ? draw.logUniform(0.05, 20) : draw.logUniform(1e-4, 1e4);
+        g.t = thickness(1);
+        g.er = draw.uniform(1, 13);
+        if (draw.chance(0.5)) {
+            g.maskThickness = everyday ? draw.uniform(0.01, 0.5) : draw.logUniform(1e-4, 1);
+            g.maskEr = draw.uniform(1, 13);
+        }
+        return g;
+    }
+    StriplineGeometry stripline() {
+        StriplineGeometry g{.h = 1};
+        const double b = 1;
+        g.h = (everyday ? draw.uniform(0.2, 0.8) : draw.uniform(0.001, 0.999)) * b;
+        g.t = std::min(thickness(b), 0.9 * (b - g.h));
+        g.hAbove = b - g.h - g.t;
+        g.W = everyday ? draw.logUniform(0.05, 20) * std::min(g.h, g.hAbove) : draw.logUniform(1e-4, 100) * b;
+        g.er = draw.uniform(1, 13);
+        if (draw.chance(0.5)) g.erAbove = draw.uniform(1, 13);
+        return g;
+    }
+    double gap(double h) { return (everyday ? draw.logUniform(0.05, 10) : draw.logUniform(1e-4, 1e4)) * h; }
+
+    // One solve of the next geometry of kind k (0-3); false when refused.
+    bool solve(int k) {
+        switch (k) {
+            case 0: return solveMicrostrip(microstrip()).ok();
+            case 1: return solveStripline(stripline()).ok();
+            case 2: {
+                const MicrostripGeometry m = microstrip();
+                return solveMicrostripPair({.line = m, .S = gap(m.h)}).ok();
+            }
+            default: {
+                const StriplineGeometry s = stripline();
+                return solveStriplinePair({.line = s, .S = gap(std::min(s.h, s.hAbove))}).ok();
+            }
+        }
+    }
+};
+
+void randomSample(benchmark::State& state, bool everyday, int count) {
+    std::vector<double> ms;
+    int refused = 0;
+    for (auto _ : state) {
+        ms.clear();
+        refused = 0;
+        Sampler sampler{everyday, Draw(everyday ? 24 : 25)};
+        while (static_cast<int>(ms.size()) < count) {
+            const int kind = static_cast<int>(ms.size() % 4);
+            // The same geometry three times: a copy of the sampler draws it again.
+            double times[3];
+            bool ok = true;
+            Sampler again = sampler;
+            for (double& t : times) {
+                again = sampler;
+                const auto start = std::chrono::steady_clock::now();
+                ok = again.solve(kind);
+                t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+                if (!ok) break;
+            }
+            sampler = again;
+            if (!ok) {
+                ++refused;
+                continue;
+            }
+            std::sort(times, times + 3);
+            ms.push_back(times[1]);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["refused"] = refused;
+}
+
+void BM_RandomEverydayGeometries(benchmark::State& s) { randomSample(s, true, 300); }
+BENCHMARK(BM_RandomEverydayGeometries)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_RandomAcceptedGeometries(benchmark::State& s) { randomSample(s, false, 600); }
+BENCHMARK(BM_RandomAcceptedGeometries)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -210,27 +211,28 @@ struct Integral {
     double I = 0, gx = 0, gy = 0;
 };
 
-// Exact. `self` when p is the panel's own midpoint: the principal value of the normal gradient.
-Integral exactLog(double px, double py, double ax, double ay, double bx, double by, bool self) {
-    const double L = std::hypot(bx - ax, by - ay);
-    const double tx = (bx - ax) / L, ty = (by - ay) / L;
-    const double cx = (ax + bx) / 2, cy = (ay + by) / 2;
+// Exact, for a panel of centre c, unit tangent t and length L. `self` when p is the panel's own
+// midpoint: the principal value of the normal gradient. I only when `wantI`.
+Integral exactLog(double px, double py, double cx, double cy, double tx, double ty, double L, bool self,
+                  bool wantI) {
     const double u = (px - cx) * tx + (py - cy) * ty;
     const double v = -(px - cx) * ty + (py - cy) * tx;  // along n = (-ty, tx)
     const double x1 = u + L / 2, x2 = u - L / 2;
-    const double av = std::abs(v);
     const double r1 = x1 * x1 + v * v, r2 = x2 * x2 + v * v;
-    auto F = [&](double x, double r) {
-        const double lg = r > 0 ? 0.5 * x * std::log(r) : 0.0;
-        const double at = av > 0 ? av * std::atan(x / av) : 0.0;
-        return lg - x + at;
-    };
+    // The angle the panel subtends at p, atan(x1 / |v|) - atan(x2 / |v|), in (0, pi): the normal
+    // gradient, and the arctangent part of I.
+    const double theta = self ? 0.0 : std::atan2(std::abs(v) * L, x1 * x2 + v * v);
     Integral out;
-    out.I = F(x1, r1) - F(x2, r2);
-    // Tangential and normal components of the gradient.
-    const double gt = (r1 > 0 && r2 > 0) ? 0.5 * std::log(r1 / r2) : 0.0;
-    double gn = 0;
-    if (!self) gn = std::atan2(v * L, x1 * x2 + v * v);
+    double gt = 0;  // the tangential gradient, 0.5 ln(r1 / r2)
+    if (wantI) {
+        // I = F(x1) - F(x2), F(x) = x ln r / 2 - x + |v| atan(x / |v|).
+        const double l1 = r1 > 0 ? std::log(r1) : 0.0, l2 = r2 > 0 ? std::log(r2) : 0.0;
+        out.I = 0.5 * (x1 * l1 - x2 * l2) - L + std::abs(v) * theta;
+        if (r1 > 0 && r2 > 0) gt = 0.5 * (l1 - l2);
+    } else if (r1 > 0 && r2 > 0) {
+        gt = 0.5 * std::log(r1 / r2);
+    }
+    const double gn = v < 0 ? -theta : theta;
     out.gx = gt * tx - gn * ty;
     out.gy = gt * ty + gn * tx;
     return out;
@@ -245,18 +247,22 @@ Integral pointLog(double px, double py, double qx, double qy, double w, bool wan
 
 constexpr double gaussOffset = 0.28867513459481288225;  // 1 / (2 sqrt 3)
 
-// A panel as a source: its ends, centre, length and the offset of its two Gauss points.
+// A panel as a source: its centre, length, unit tangent and the offset of its two Gauss points.
 // With the two planes, sin and cos of (pi / 2b) y at its centre and its two Gauss points.
 struct Source {
-    double ax, ay, bx, by;
-    double cx, cy, L, ox, oy;
+    double cx, cy, L, tx, ty, ox, oy;
     double sn[3] = {}, cs[3] = {};
 };
 
 // k: pi / 2b for the two-plane kernel's sines, or 0.
 Source sourceOf(const Panel& p, double k) {
-    Source s{
-        p.ax, p.ay, p.bx, p.by, p.mx, p.my, p.len, (p.bx - p.ax) * gaussOffset, (p.by - p.ay) * gaussOffset};
+    Source s{p.mx,
+             p.my,
+             p.len,
+             (p.bx - p.ax) / p.len,
+             (p.by - p.ay) / p.len,
+             (p.bx - p.ax) * gaussOffset,
+             (p.by - p.ay) * gaussOffset};
     if (k > 0) {
         const double ys[3] = {s.cy, s.cy - s.oy, s.cy + s.oy};
         for (int n = 0; n < 3; ++n) {
@@ -269,15 +275,14 @@ Source sourceOf(const Panel& p, double k) {
 
 Source mirrored(const Source& s) {  // its image in x = 0
     Source m = s;
-    m.ax = -s.ax;
-    m.bx = -s.bx;
     m.cx = -s.cx;
+    m.tx = -s.tx;
     m.ox = -s.ox;
     return m;
 }
 
 Source flipped(const Source& s, double y0) {  // its image in the line y = y0
-    return {s.ax, 2 * y0 - s.ay, s.bx, 2 * y0 - s.by, s.cx, 2 * y0 - s.cy, s.L, s.ox, -s.oy};
+    return {s.cx, 2 * y0 - s.cy, s.L, s.tx, -s.ty, s.ox, -s.oy};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,11 +324,16 @@ private:
         if (d2 > far_ * far_ * L2) {
             g = pointLog(px, py, s.cx, s.cy, s.L, wantP);
         } else if (d2 > near_ * near_ * L2) {
-            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, wantP);
-            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, wantP);
-            g = {g1.I + g2.I, g1.gx + g2.gx, g1.gy + g2.gy};
+            const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, false);
+            const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, false);
+            g = {0, g1.gx + g2.gx, g1.gy + g2.gy};
+            if (wantP) {  // both logarithms as one
+                const double ax = px - s.cx + s.ox, ay = py - s.cy + s.oy;
+                const double bx = px - s.cx - s.ox, by = py - s.cy - s.oy;
+                g.I = 0.25 * s.L * std::log((ax * ax + ay * ay) * (bx * bx + by * by));
+            }
         } else {
-            g = exactLog(px, py, s.ax, s.ay, s.bx, s.by, self);
+            g = exactLog(px, py, s.cx, s.cy, s.tx, s.ty, s.L, self, wantP);
         }
         acc.phi -= sign * inv2pi * g.I;
         if (wantE) {
@@ -360,9 +370,9 @@ public:
             return;
         }
         // The source and its two nearest images exactly, the smooth rest by two points.
-        const Integral d = exactLog(p.x, p.y, s.ax, s.ay, s.bx, s.by, self);
-        const Integral lo = exactLog(p.x, p.y, s.ax, -s.ay, s.bx, -s.by, false);
-        const Integral hi = exactLog(p.x, p.y, s.ax, 2 * b_ - s.ay, s.bx, 2 * b_ - s.by, false);
+        const Integral d = exactLog(p.x, p.y, s.cx, s.cy, s.tx, s.ty, s.L, self, wantP);
+        const Integral lo = exactLog(p.x, p.y, s.cx, -s.cy, s.tx, -s.ty, s.L, false, wantP);
+        const Integral hi = exactLog(p.x, p.y, s.cx, 2 * b_ - s.cy, s.tx, -s.ty, s.L, false, wantP);
         acc.phi -= inv2pi * (d.I - lo.I - hi.I);
         acc.ex += inv2pi * (d.gx - lo.gx - hi.gx);
         acc.ey += inv2pi * (d.gy - lo.gy - hi.gy);
@@ -482,6 +492,32 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
         odd = odd && a.potential == -b.potential;
     }
     return even ? 1 : odd ? -1 : 0;
+}
+
+// The solution of S x = b: LU in single precision (half the work of double's, and half the
+// memory traffic) in the workspace F, then iterative refinement with the residual in double
+// precision until the residual is as small as double precision's own LU leaves it (LAPACK's
+// dsgesv: |r| <= |x| |S| eps sqrt(N), infinity norms), a few steps of N^2 each. Should a step
+// fail to reduce the residual (a system too ill-conditioned for single precision), the LU in
+// double precision instead; S is then overwritten.
+Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, Eigen::Ref<Eigen::MatrixXf> F,
+                             const Eigen::VectorXd& b) {
+    const double bound = S.cwiseAbs().rowwise().sum().maxCoeff() * std::numeric_limits<double>::epsilon() *
+                         std::sqrt(static_cast<double>(S.rows()));
+    F = S.cast<float>();
+    const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXf>> lu(F);
+    Eigen::VectorXd x = lu.solve(b.cast<float>()).cast<double>();
+    double last = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 30 && x.allFinite(); ++k) {
+        const Eigen::VectorXd r = b - S * x;
+        const double size = r.lpNorm<Eigen::Infinity>();
+        if (size <= bound * x.lpNorm<Eigen::Infinity>()) return x;
+        if (!(size < last)) break;
+        last = size;
+        x += lu.solve(r.cast<float>()).cast<double>();
+    }
+    const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> exact(S);
+    return exact.solve(b);
 }
 
 struct Meshed {
@@ -678,20 +714,47 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     }
     const OnePlane one(settings);
     const TwoPlanes two(meshed->total, settings);
-    // One matrix of influences: the potential in a conductor's row, the normal field in an
-    // interface's; the direct influences (with the planes) in D, those of the mirror images in
-    // X, combined as D + m X for the mirror sign m. The zero-thickness strips between two media
-    // also need the normal field at their panels: rows of T (direct) and TX (images).
+    // The conductors' panels come first (the mesh cuts them first): the air solve is the
+    // leading block.
+    int M = 0;
+    while (M < N && wantP[M]) ++M;
+    for (int i = M; i < N; ++i)
+        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
+    const std::size_t nc = s.conductors.size();
+    constexpr double eps0 = 8.8541878128e-12;
+
+    // One system per mode, filled at once: the potential in a conductor's row, in an
+    // interface's (e+ - e-) En + (e+ + e-)/2 sigma; the direct influences (with the planes) d
+    // and those of the mirror images m enter as d + mode m. The zero-thickness strips between
+    // two media also need the normal field at their panels: a row of T for each.
     std::vector<int> thin;  // panel of each row of T
     for (int i = 0; i < N; ++i)
         if (wantP[i] && wantE[i]) thin.push_back(i);
     const int nt = static_cast<int>(thin.size());
     std::vector<int> thinRow(N, -1);
     for (int r = 0; r < nt; ++r) thinRow[thin[r]] = r;
-    Eigen::MatrixXd D(N, N), X, T(nt, N), TX;
-    if (mirror) {
-        X.resize(N, N);
-        TX.resize(nt, N);
+    const int nm = static_cast<int>(modes.size());
+    std::vector<double> sign(nm);
+    for (int k = 0; k < nm; ++k) sign[k] = mirror ? modes[k] : 0;
+    // The matrices in one block of memory each for double and single precision: fresh pages
+    // cost as much as filling them, and the allocator keeps one block of a size it has seen for
+    // the next solve, where it would hand many back to the system.
+    using MatrixMap = Eigen::Map<Eigen::MatrixXd>;
+    const std::size_t NN = static_cast<std::size_t>(N) * N;
+    const auto work = std::make_unique_for_overwrite<double[]>(nm * (NN + static_cast<std::size_t>(nt) * N) +
+                                                               static_cast<std::size_t>(M) * M);
+    const auto single = std::make_unique_for_overwrite<float[]>(NN);
+    std::vector<MatrixMap> A, T;
+    for (int k = 0; k < nm; ++k) {
+        A.emplace_back(work.get() + k * NN, N, N);
+        T.emplace_back(work.get() + nm * NN + static_cast<std::size_t>(k) * nt * N, nt, N);
+    }
+    MatrixMap Aair(work.get() + nm * (NN + static_cast<std::size_t>(nt) * N), M, M);
+    Eigen::Map<Eigen::MatrixXf> F(single.get(), N, N);
+    std::vector<double> jump(N), diag(N);
+    for (int i = 0; i < N; ++i) {
+        jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
+        diag[i] = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
     }
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
@@ -708,46 +771,26 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 two.add(d, targets[i], src, p, e, i == j);
                 if (mirror) two.add(m, targets[i], img, p, e, false);
             }
-            const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
-            D(i, j) = p ? d.phi : dn;
-            if (mirror) X(i, j) = p ? m.phi : mn;
+            const double dv = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
+            const double mv = p ? m.phi : m.ex * t.nx + m.ey * t.ny;
+            const double self = i == j ? diag[i] : 0;
+            for (int k = 0; k < nm; ++k) A[k](i, j) = jump[i] * (dv + sign[k] * mv) + self;
             if (p && e) {
-                T(thinRow[i], j) = dn;
-                if (mirror) TX(thinRow[i], j) = mn;
+                const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
+                for (int k = 0; k < nm; ++k) T[k](thinRow[i], j) = dn + sign[k] * mn;
             }
         }
     }
 
-    // The conductors' panels come first (the mesh cuts them first): the air solve is the
-    // leading block.
-    int M = 0;
-    while (M < N && wantP[M]) ++M;
-    for (int i = M; i < N; ++i)
-        if (wantP[i]) return Refusal{"internal: conductor panels out of order"};
-    const std::size_t nc = s.conductors.size();
-
     std::vector<Charges> out;
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(N);
     for (int i = 0; i < M; ++i) rhs(i) = s.conductors[panels[i].conductor].potential;
-    Eigen::VectorXd jump(N), diag(N);  // interface rows: (e+ - e-) En + (e+ + e-)/2 sigma
-    for (int i = 0; i < N; ++i) {
-        jump(i) = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
-        diag(i) = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
-    }
-    Eigen::MatrixXd A(N, N), Aair(M, M);
-    for (std::size_t k = 0; k < modes.size(); ++k) {
+    for (int k = 0; k < nm; ++k) {
         const int mode = modes[k];
-        const double mm = mirror ? mode : 0;
-        // The last mode may take D itself.
-        Eigen::MatrixXd& S = (k + 1 == modes.size()) ? D : A;
-        if (mirror) S = D + mm * X;
-        else if (&S != &D) S = D;
-        Aair = S.topLeftCorner(M, M);
-        S.array().colwise() *= jump.array();
-        S.diagonal() += diag;
-        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> lu(S);
-        const Eigen::VectorXd sigma = lu.solve(rhs);
+        MatrixMap& S = A[k];
         // In air: the conductor panels alone.
+        Aair = S.topLeftCorner(M, M);
+        const Eigen::VectorXd sigma = solveRefined(S, F, rhs);
         const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
         const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
 
@@ -757,7 +800,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
             double free;
             if (thinRow[i] >= 0) {
                 const int r = thinRow[i];
-                const double En = mirror ? (T.row(r) + mm * TX.row(r)).dot(sigma) : T.row(r).dot(sigma);
+                const double En = T[k].row(r).dot(sigma);
                 free = (p.epsPlus + p.epsMinus) / 2 * sigma(i) + (p.epsPlus - p.epsMinus) * En;
             } else {
                 free = p.epsPlus * sigma(i);
@@ -782,8 +825,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 }
             }
             // Charges came out per unit of the potentials in units of eps0; lengths cancel.
-            c.withDielectric[i] = vacuumPermittivity * qi;
-            c.inAir[i] = vacuumPermittivity * qa;
+            c.withDielectric[i] = eps0 * qi;
+            c.inAir[i] = eps0 * qa;
             if (!std::isfinite(c.withDielectric[i]) || !std::isfinite(c.inAir[i]))
                 return Refusal{"the field solve did not converge for this cross-section"};
         }
