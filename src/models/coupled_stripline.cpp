@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elliptic.h"
+
 namespace korvat {
 
 namespace {
@@ -14,18 +16,6 @@ constexpr double pi = std::numbers::pi;
 constexpr double eta0 = freeSpaceImpedance;
 
 double sq(double x) { return x * x; }
-
-// The arithmetic-geometric mean of 1 and y; K(k) = π/(2·M(1, k')). It converges quadratically:
-// stopped at a relative gap of 1e-10, the mean of the two is exact to about 1e-21.
-double agm1(double y) {
-    double x = 1;
-    for (int i = 0; i < 64 && std::fabs(x - y) > 1e-10 * x; ++i) {
-        const double m = (x + y) / 2;
-        y = sqrt(x * y);
-        x = m;
-    }
-    return (x + y) / 2;
-}
 
 // The moduli of the modes, each with its complement formed without cancellation (for wide
 // strips k is close to 1): a = πW/2b, c = π(W+S)/2b, written with e^(−2x) so that no cosh
@@ -58,8 +48,6 @@ bool positiveFinite(double x) { return std::isfinite(x) && x > 0; }
 
 }  // namespace
 
-double coupled_stripline_detail::ellipticRatio(double k, double kc) { return agm1(kc) / agm1(k); }
-
 double coupled_stripline_detail::fringingCapacitance(double x) {
     const double zeroThickness = 2 * std::numbers::ln2 / pi;
     if (x <= 0) return zeroThickness;
@@ -70,7 +58,6 @@ double coupled_stripline_detail::fringingCapacitance(double x) {
 }
 
 CoupledAnalysis coupledStriplineAnalysis(const CoupledStriplineInputs& in) {
-    using coupled_stripline_detail::ellipticRatio;
     using coupled_stripline_detail::fringingCapacitance;
     CoupledAnalysis a;
     if (!positiveFinite(in.h) || !positiveFinite(in.W) || !positiveFinite(in.S) || !std::isfinite(in.t) ||

@@ -42,9 +42,6 @@ struct CoupledStriplineInputs {
 CoupledAnalysis coupledStriplineAnalysis(const CoupledStriplineInputs& in);
 
 namespace coupled_stripline_detail {
-// K(k')/K(k) for the modulus k given with its complement kc = √(1 − k²), both computed by the
-// caller without cancellation; by the arithmetic-geometric mean.
-double ellipticRatio(double k, double kc);
 // Cohn's fringing capacitance of one edge of a strip of thickness ratio x = t/b, over ε.
 double fringingCapacitance(double x);
 }  // namespace coupled_stripline_detail

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+#include "core/elliptic.h"
+#include "core/physical_constants.h"
 #include "core/root_search.h"
 
 namespace korvat {
@@ -79,24 +81,12 @@ double microstripGuess(const MicrostripGeometry& g, double z0) {
     const double A = z0 / 60 * std::sqrt((er + 1) / 2) + (er - 1) / (er + 1) * (0.23 + 0.11 / er);
     double u = 8 * std::exp(A) / (std::exp(2 * A) - 2);
     if (!(u > 0) || u > 2) {
-        const double B = 376.73 * std::numbers::pi / (2 * z0 * std::sqrt(er));
+        const double B = freeSpaceImpedance * std::numbers::pi / (2 * z0 * std::sqrt(er));
         u = 2 / std::numbers::pi *
             (B - 1 - std::log(2 * B - 1) + (er - 1) / (2 * er) * (std::log(B - 1) + 0.39 - 0.61 / er));
     }
     if (!(u > 0) || !std::isfinite(u)) u = 1;
     return u * g.h;
-}
-
-double ellipticRatio(double k, double kp) {  // K(k) / K(k'), by the arithmetic-geometric mean
-    auto agm = [](double a, double b) {
-        for (int i = 0; i < 60 && std::abs(a - b) > 1e-15 * a; ++i) {
-            const double m = (a + b) / 2;
-            b = std::sqrt(a * b);
-            a = m;
-        }
-        return a;
-    };
-    return agm(1, k) / agm(1, kp);
 }
 
 double striplineGuess(const StriplineGeometry& g, double z0) {
@@ -106,8 +96,9 @@ double striplineGuess(const StriplineGeometry& g, double z0) {
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2, w = std::exp(mid);
         const double x = std::numbers::pi * w / 2;
-        const double k = 1 / std::cosh(x), kp = std::tanh(x);
-        const double z = 376.73 / 4 / std::sqrt(er) * ellipticRatio(kp, k);  // K(k)/K(k')
+        // Cohn's zero-thickness strip: (eta0 / 4 sqrt(er)) K(sech x) / K(tanh x).
+        const double z =
+            freeSpaceImpedance / 4 / std::sqrt(er) * ellipticRatio(std::tanh(x), 1 / std::cosh(x));
         (z > z0 ? lo : hi) = mid;
     }
     return std::exp((lo + hi) / 2) * b;
