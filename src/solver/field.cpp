@@ -20,6 +20,7 @@
 #include <Eigen/Dense>
 
 #include "solver/cross_section.h"
+#include "solver/single_lu.h"
 
 namespace korvat {
 
@@ -495,26 +496,34 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
 }
 
 // The solution of S x = b: LU in single precision (half the work of double's, and half the
-// memory traffic) in the workspace F, then iterative refinement with the residual in double
-// precision until the residual is as small as double precision's own LU leaves it (LAPACK's
-// dsgesv: |r| <= |x| |S| eps sqrt(N), infinity norms), a few steps of N^2 each. Should a step
-// fail to reduce the residual (a system too ill-conditioned for single precision), the LU in
-// double precision instead; S is then overwritten.
-Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, Eigen::Ref<Eigen::MatrixXf> F,
-                             const Eigen::VectorXd& b) {
+// memory traffic), then iterative refinement with the residual in double precision until the
+// residual is as small as double precision's own LU leaves it (LAPACK's dsgesv: |r| <= |x| |S|
+// eps sqrt(N), infinity norms), a few steps of N^2 each. Should the single-precision LU meet a
+// zero pivot, or a step fail to reduce the residual (a system too ill-conditioned for single
+// precision), the LU in double precision instead; S is then overwritten.
+Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, SingleLU& lu, const Eigen::VectorXd& b) {
+    const int n = static_cast<int>(S.rows());
     const double bound = S.cwiseAbs().rowwise().sum().maxCoeff() * std::numeric_limits<double>::epsilon() *
-                         std::sqrt(static_cast<double>(S.rows()));
-    F = S.cast<float>();
-    const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXf>> lu(F);
-    Eigen::VectorXd x = lu.solve(b.cast<float>()).cast<double>();
-    double last = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < 30 && x.allFinite(); ++k) {
-        const Eigen::VectorXd r = b - S * x;
-        const double size = r.lpNorm<Eigen::Infinity>();
-        if (size <= bound * x.lpNorm<Eigen::Infinity>()) return x;
-        if (!(size < last)) break;
-        last = size;
-        x += lu.solve(r.cast<float>()).cast<double>();
+                         std::sqrt(static_cast<double>(n));
+    float* f = lu.prepare(n);
+    for (int j = 0; j < n; ++j) {
+        const double* column = S.col(j).data();
+        float* to = f + j * lu.stride();
+        for (int i = 0; i < n; ++i) to[i] = static_cast<float>(column[i]);
+    }
+    if (lu.factor()) {
+        Eigen::VectorXd x(n), r(n), step(n);
+        lu.solve(b.data(), x.data());
+        double last = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < 30 && x.allFinite(); ++k) {
+            r.noalias() = b - S * x;
+            const double size = r.lpNorm<Eigen::Infinity>();
+            if (size <= bound * x.lpNorm<Eigen::Infinity>()) return x;
+            if (!(size < last)) break;
+            last = size;
+            lu.solve(r.data(), step.data());
+            x += step;
+        }
     }
     const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> exact(S);
     return exact.solve(b);
@@ -736,21 +745,20 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     const int nm = static_cast<int>(modes.size());
     std::vector<double> sign(nm);
     for (int k = 0; k < nm; ++k) sign[k] = mirror ? modes[k] : 0;
-    // The matrices in one block of memory each for double and single precision: fresh pages
-    // cost as much as filling them, and the allocator keeps one block of a size it has seen for
-    // the next solve, where it would hand many back to the system.
+    // The matrices in one block of memory: fresh pages cost as much as filling them, and the
+    // allocator keeps one block of a size it has seen for the next solve, where it would hand
+    // many back to the system.
     using MatrixMap = Eigen::Map<Eigen::MatrixXd>;
     const std::size_t NN = static_cast<std::size_t>(N) * N;
     const auto work = std::make_unique_for_overwrite<double[]>(nm * (NN + static_cast<std::size_t>(nt) * N) +
                                                                static_cast<std::size_t>(M) * M);
-    const auto single = std::make_unique_for_overwrite<float[]>(NN);
     std::vector<MatrixMap> A, T;
     for (int k = 0; k < nm; ++k) {
         A.emplace_back(work.get() + k * NN, N, N);
         T.emplace_back(work.get() + nm * NN + static_cast<std::size_t>(k) * nt * N, nt, N);
     }
     MatrixMap Aair(work.get() + nm * (NN + static_cast<std::size_t>(nt) * N), M, M);
-    Eigen::Map<Eigen::MatrixXf> F(single.get(), N, N);
+    SingleLU single;
     std::vector<double> jump(N), diag(N);
     for (int i = 0; i < N; ++i) {
         jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
@@ -790,7 +798,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         MatrixMap& S = A[k];
         // In air: the conductor panels alone.
         Aair = S.topLeftCorner(M, M);
-        const Eigen::VectorXd sigma = solveRefined(S, F, rhs);
+        const Eigen::VectorXd sigma = solveRefined(S, single, rhs);
         const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
         const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
 
