@@ -35,7 +35,7 @@ void load(SingleLU& lu, const std::vector<double>& a, int n) {
 }
 
 // The largest error in x from solving A x = A x0, relative to max |x0|.
-double solveError(const std::vector<double>& a, int n, SingleLU::Kernel kernel) {
+double solveError(const std::vector<double>& a, int n, solver::VectorCode kernel) {
     std::vector<double> x0(n), b(n, 0), x(n);
     for (int i = 0; i < n; ++i) x0[i] = std::cos(i + 1.0);
     for (int j = 0; j < n; ++j)
@@ -49,9 +49,9 @@ double solveError(const std::vector<double>& a, int n, SingleLU::Kernel kernel) 
     return worst;
 }
 
-std::vector<SingleLU::Kernel> kernels() {
-    if (SingleLU::wide()) return {SingleLU::Kernel::portable, SingleLU::Kernel::best};
-    return {SingleLU::Kernel::portable};
+std::vector<solver::VectorCode> codes() {
+    if (solver::wideVectors()) return {solver::VectorCode::portable, solver::VectorCode::best};
+    return {solver::VectorCode::portable};
 }
 
 TEST(SingleLU, SolvesToSinglePrecisionAtEverySize) {
@@ -60,7 +60,7 @@ TEST(SingleLU, SolvesToSinglePrecisionAtEverySize) {
     for (int n : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97, 130, 364}) {
         // Diagonally weighted: the condition number stays near 1, the error near float's.
         const std::vector<double> a = matrix(n, std::sqrt(n) * 2, 7u * n);
-        for (SingleLU::Kernel k : kernels())
+        for (solver::VectorCode k : codes())
             EXPECT_LT(solveError(a, n, k), 2e-6 * std::sqrt(n)) << "n " << n << " kernel " << int(k);
     }
 }
@@ -73,7 +73,7 @@ TEST(SingleLU, PivotsPastAZeroDiagonal) {
             a[i * n + (i + 1) % n] = 2 + i % 3;  // column i, row i + 1: a cyclic shift
             a[i * n + (i + 2) % n] += 0.25;
         }
-        for (SingleLU::Kernel k : kernels()) EXPECT_LT(solveError(a, n, k), 1e-5) << "n " << n;
+        for (solver::VectorCode k : codes()) EXPECT_LT(solveError(a, n, k), 1e-5) << "n " << n;
     }
 }
 
@@ -81,7 +81,7 @@ TEST(SingleLU, GeneralMatrixNeedsThePivots) {
     // No diagonal weight: a random matrix, condition number in the hundreds.
     const int n = 200;
     const std::vector<double> a = matrix(n, 0, 99u);
-    for (SingleLU::Kernel k : kernels()) EXPECT_LT(solveError(a, n, k), 1e-3) << "kernel " << int(k);
+    for (solver::VectorCode k : codes()) EXPECT_LT(solveError(a, n, k), 1e-3) << "kernel " << int(k);
 }
 
 TEST(SingleLU, SingularOrNonFiniteIsReported) {
@@ -90,7 +90,7 @@ TEST(SingleLU, SingularOrNonFiniteIsReported) {
     for (int i = 0; i < n; ++i) zeroColumn[20 * n + i] = 0;
     std::vector<double> infinite = matrix(n, 10, 6u);
     infinite[3 * n + 30] = std::numeric_limits<double>::infinity();
-    for (SingleLU::Kernel k : kernels()) {
+    for (solver::VectorCode k : codes()) {
         SingleLU lu;
         load(lu, zeroColumn, n);
         EXPECT_FALSE(lu.factor(k));
@@ -107,7 +107,7 @@ TEST(SingleLU, WorkspaceUsedAgainAfterAFailure) {
     bad[40 * n + 3] = std::numeric_limits<double>::infinity();
     const std::vector<double> good = matrix(n, 12, 4u);
     std::vector<double> b(n, 1), x(n);
-    for (SingleLU::Kernel k : kernels()) {
+    for (solver::VectorCode k : codes()) {
         SingleLU lu;
         load(lu, bad, n);
         EXPECT_FALSE(lu.factor(k));

@@ -94,7 +94,9 @@ struct MeshSettings {
     double farGrowthFrom = 2;         //   widest feature
     double farExtent = 100;           // open surfaces run this many times the widest feature out
     double exactWithin = 3;           // panel integrals exact nearer than this many panel lengths
-    double midpointBeyond = 20;       // one-point rule beyond this many (two Gauss points between)
+    double midpointBeyond = 20;       // between two planes, the one-point rule beyond this many
+                                      // (two Gauss points between; open sections have them out to
+                                      // any distance)
     int maxPanels = 700;              // a cross-section needing more is refused (a pair, or two
                                       // planes, 0.85 of it; both, 0.72)
 

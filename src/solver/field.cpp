@@ -20,6 +20,7 @@
 #include <Eigen/Dense>
 
 #include "solver/cross_section.h"
+#include "solver/open_kernel.h"
 #include "solver/single_lu.h"
 
 namespace korvat {
@@ -294,37 +295,25 @@ struct Accumulated {
     double phi = 0, ex = 0, ey = 0;
 };
 
+// The source and its image in the ground plane y = 0, each exactly where the point is within
+// exactWithin panel lengths of it, by the two-point rule elsewhere (as twoPointColumn works the
+// rest of the column).
 class OnePlane {
 public:
-    explicit OnePlane(const MeshSettings& m) : near_(m.exactWithin), far_(m.midpointBeyond) {}
+    explicit OnePlane(const MeshSettings& m) : near_(m.exactWithin) {}
 
-    // The source and its image in the ground plane y = 0.
     void add(Accumulated& acc, double px, double py, const Source& s, bool wantP, bool wantE,
              bool self) const {
-        const double dx = px - s.cx, dya = py - s.cy, dyb = py + s.cy;
-        const double ra = dx * dx + dya * dya, rb = dx * dx + dyb * dyb;
-        const double lim = far_ * far_ * s.L * s.L;
-        if (ra > lim && rb > lim) {
-            // Both by the one-point rule, the two logarithms as one.
-            if (wantP) acc.phi -= s.L * inv2pi * 0.5 * std::log(ra / rb);
-            if (wantE) {
-                acc.ex += s.L * inv2pi * (dx / ra - dx / rb);
-                acc.ey += s.L * inv2pi * (dya / ra - dyb / rb);
-            }
-            return;
-        }
-        term(acc, px, py, s, ra, 1, wantP, wantE, self);
-        term(acc, px, py, flipped(s, 0), rb, -1, wantP, wantE, false);
+        term(acc, px, py, s, 1, wantP, wantE, self);
+        term(acc, px, py, flipped(s, 0), -1, wantP, wantE, false);
     }
 
 private:
-    void term(Accumulated& acc, double px, double py, const Source& s, double d2, double sign, bool wantP,
-              bool wantE, bool self) const {
-        const double L2 = s.L * s.L;
+    void term(Accumulated& acc, double px, double py, const Source& s, double sign, bool wantP, bool wantE,
+              bool self) const {
+        const double dx = px - s.cx, dy = py - s.cy;
         Integral g;
-        if (d2 > far_ * far_ * L2) {
-            g = pointLog(px, py, s.cx, s.cy, s.L, wantP);
-        } else if (d2 > near_ * near_ * L2) {
+        if (dx * dx + dy * dy > near_ * near_ * s.L * s.L) {
             const Integral g1 = pointLog(px, py, s.cx - s.ox, s.cy - s.oy, s.L / 2, false);
             const Integral g2 = pointLog(px, py, s.cx + s.ox, s.cy + s.oy, s.L / 2, false);
             g = {0, g1.gx + g2.gx, g1.gy + g2.gy};
@@ -343,7 +332,7 @@ private:
         }
     }
 
-    double near_, far_;
+    double near_;
 };
 
 // A collocation point, with sin and cos of (pi / 2b) y for the two-plane kernel.
@@ -764,13 +753,38 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
         diag[i] = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
     }
+    // The open section's columns by the vector kernel, then the entries it cannot take (near
+    // the panel, and the zero-thickness strips' extra rows) one by one; two planes one by one.
+    const int padded = ColumnTargets::padded(N);
+    std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded);
+    for (int i = 0; i < N; ++i) {
+        tx[i] = panels[i].mx;
+        ty[i] = panels[i].my;
+        tnx[i] = panels[i].nx;
+        tny[i] = panels[i].ny;
+    }
+    const ColumnTargets columnTargets{
+        .x = tx.data(), .y = ty.data(), .nx = tnx.data(), .ny = tny.data(), .rows = N, .potentialRows = M};
+    std::vector<double> dcol(padded), mcol(padded, 0), dn(N), mn(N);
+    std::vector<unsigned char> nearRow(padded, 1);
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
         const Source& src = sources[j];
         const Source img = mirrored(src);
+        if (meshed->open) {
+            const GaussPair q{.x1 = src.cx - src.ox,
+                              .y1 = src.cy - src.oy,
+                              .x2 = src.cx + src.ox,
+                              .y2 = src.cy + src.oy,
+                              .weight = src.L / 2};
+            const double within = settings.exactWithin * src.L;
+            twoPointColumn(columnTargets, q, mirror, src.cx, src.cy, within * within, dcol.data(),
+                           mcol.data(), nearRow.data());
+        }
         for (int i = 0; i < N; ++i) {
-            const Panel& t = panels[i];
             const bool p = wantP[i], e = wantE[i];
+            if (!nearRow[i] && !(p && e)) continue;
+            const Panel& t = panels[i];
             Accumulated d, m;
             if (meshed->open) {
                 one.add(d, t.mx, t.my, src, p, e, i == j);
@@ -779,14 +793,16 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 two.add(d, targets[i], src, p, e, i == j);
                 if (mirror) two.add(m, targets[i], img, p, e, false);
             }
-            const double dv = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
-            const double mv = p ? m.phi : m.ex * t.nx + m.ey * t.ny;
+            dcol[i] = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
+            mcol[i] = p ? m.phi : m.ex * t.nx + m.ey * t.ny;
+            dn[i] = d.ex * t.nx + d.ey * t.ny;
+            mn[i] = m.ex * t.nx + m.ey * t.ny;
+        }
+        for (int i = 0; i < N; ++i) {
             const double self = i == j ? diag[i] : 0;
-            for (int k = 0; k < nm; ++k) A[k](i, j) = jump[i] * (dv + sign[k] * mv) + self;
-            if (p && e) {
-                const double dn = d.ex * t.nx + d.ey * t.ny, mn = m.ex * t.nx + m.ey * t.ny;
-                for (int k = 0; k < nm; ++k) T[k](thinRow[i], j) = dn + sign[k] * mn;
-            }
+            for (int k = 0; k < nm; ++k) A[k](i, j) = jump[i] * (dcol[i] + sign[k] * mcol[i]) + self;
+            if (thinRow[i] >= 0)
+                for (int k = 0; k < nm; ++k) T[k](thinRow[i], j) = dn[i] + sign[k] * mn[i];
         }
     }
 

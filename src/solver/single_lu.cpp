@@ -171,15 +171,6 @@ void solvePortable(const float* a, int n, std::ptrdiff_t ld, const int* pivot, c
 
 }  // namespace
 
-bool SingleLU::wide() {
-#ifdef KORVAT_WIDE_LU
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-#else
-    return false;
-#endif
-}
-
 float* SingleLU::prepare(int n) {
     n_ = n;
     ld_ = (n + 7) / 8 * 8;
@@ -190,8 +181,8 @@ float* SingleLU::prepare(int n) {
     return a_.data();
 }
 
-bool SingleLU::factor(Kernel kernel) {
-    wide_ = kernel == Kernel::best && wide();
+bool SingleLU::factor(VectorCode code) {
+    wide_ = code == VectorCode::best && wideVectors();
 #ifdef KORVAT_WIDE_LU
     if (wide_) return factorWide(a_.data(), n_, ld_, pivot_.data());
 #endif

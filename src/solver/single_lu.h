@@ -13,27 +13,24 @@
 #include <cstddef>
 #include <vector>
 
+#include "solver/vector_unit.h"
+
 namespace korvat {
 
 namespace solver {
 
 class SingleLU {
 public:
-    enum class Kernel { best, portable };  // portable: the SSE2 code on every machine
-
     // Room for an n * n matrix, to be filled column by column; the rows past n are kept zero.
     float* prepare(int n);
     std::ptrdiff_t stride() const { return ld_; }
 
     // Factors the matrix in place. False on a zero or non-finite pivot (singular in single
     // precision).
-    bool factor(Kernel kernel = Kernel::best);
+    bool factor(VectorCode code = VectorCode::best);
 
     // x = A^-1 b (n values each) with the factorisation, worked in single precision.
     void solve(const double* b, double* x);
-
-    // Whether `best` is the AVX2 code on this machine.
-    static bool wide();
 
 private:
     std::vector<float> a_, work_;
