@@ -279,7 +279,7 @@ TEST(SolverLimits, MirrorModesMatchThePair) {
 
 // ---------------------------------------------------------------------------------------------
 // The default mesh against the same solver refined far past it: every first panel, growth
-// and cap quartered, the quadrature's exact zone and midpoint limit four times wider, the open
+// and cap quartered, the quadrature's exact zone four times wider, the open
 // surfaces cut four times further out.
 
 struct Geometry {

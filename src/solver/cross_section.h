@@ -93,10 +93,8 @@ struct MeshSettings {
     double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
     double farGrowthFrom = 2;         //   widest feature
     double farExtent = 100;           // open surfaces run this many times the widest feature out
-    double exactWithin = 3;           // panel integrals exact nearer than this many panel lengths
-    double midpointBeyond = 20;       // between two planes, the one-point rule beyond this many
-                                      // (two Gauss points between; open sections have them out to
-                                      // any distance)
+    double exactWithin = 3;           // panel integrals exact nearer than this many panel lengths,
+                                      // two Gauss points beyond
     int maxPanels = 700;              // a cross-section needing more is refused (a pair, or two
                                       // planes, 0.85 of it; both, 0.72)
 

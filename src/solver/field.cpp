@@ -19,8 +19,8 @@
 
 #include <Eigen/Dense>
 
+#include "solver/column_kernels.h"
 #include "solver/cross_section.h"
-#include "solver/open_kernel.h"
 #include "solver/single_lu.h"
 
 namespace korvat {
@@ -38,7 +38,6 @@ MeshSettings MeshSettings::refined(double factor) const {
     m.capFraction /= factor;
     m.coatingFirstPanel /= factor;
     m.exactWithin *= factor;
-    m.midpointBeyond *= factor;
     m.maxPanels = std::max(m.maxPanels, static_cast<int>(m.maxPanels * factor * 1.5));
     return m;
 }
@@ -342,7 +341,7 @@ struct Target {
 
 class TwoPlanes {
 public:
-    TwoPlanes(double b, const MeshSettings& m) : b_(b), near_(m.exactWithin), far_(m.midpointBeyond) {}
+    TwoPlanes(double b, const MeshSettings& m) : b_(b), near_(m.exactWithin) {}
 
     void add(Accumulated& acc, const Target& p, const Source& s, bool wantP, bool wantE, bool self) const {
         const double dx = p.x - s.cx;
@@ -350,13 +349,10 @@ public:
         const double nearest = std::min({d2(s.cy), d2(-s.cy), d2(2 * b_ - s.cy)});
         const double L2 = s.L * s.L;
         if (nearest > near_ * near_ * L2) {
-            // The whole Green's function by a point rule.
-            if (nearest > far_ * far_ * L2) {
-                green(acc, p, s.cx, s.cy, s.sn[0], s.cs[0], s.L, false, wantP, wantE);
-            } else {
-                green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP, wantE);
-                green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP, wantE);
-            }
+            // The whole Green's function by the two-point rule (as twoPointColumn works the rest
+            // of the column).
+            green(acc, p, s.cx - s.ox, s.cy - s.oy, s.sn[1], s.cs[1], s.L / 2, false, wantP, wantE);
+            green(acc, p, s.cx + s.ox, s.cy + s.oy, s.sn[2], s.cs[2], s.L / 2, false, wantP, wantE);
             return;
         }
         // The source and its two nearest images exactly, the smooth rest by two points.
@@ -418,7 +414,7 @@ private:
         acc.ey -= w * gy;
     }
 
-    double b_, near_, far_;
+    double b_, near_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -753,34 +749,47 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
         diag[i] = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
     }
-    // The open section's columns by the vector kernel, then the entries it cannot take (near
-    // the panel, and the zero-thickness strips' extra rows) one by one; two planes one by one.
+    // The columns by the vector kernel, then the entries it cannot take (near the panel, and the
+    // zero-thickness strips' extra rows) one by one.
     const int padded = ColumnTargets::padded(N);
-    std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded);
+    std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded), tsn(padded), tcs(padded);
     for (int i = 0; i < N; ++i) {
         tx[i] = panels[i].mx;
         ty[i] = panels[i].my;
         tnx[i] = panels[i].nx;
         tny[i] = panels[i].ny;
+        tsn[i] = targets[i].sn;
+        tcs[i] = targets[i].cs;
     }
-    const ColumnTargets columnTargets{
-        .x = tx.data(), .y = ty.data(), .nx = tnx.data(), .ny = tny.data(), .rows = N, .potentialRows = M};
+    const ColumnTargets columnTargets{.x = tx.data(),
+                                      .y = ty.data(),
+                                      .nx = tnx.data(),
+                                      .ny = tny.data(),
+                                      .sn = tsn.data(),
+                                      .cs = tcs.data(),
+                                      .rows = N,
+                                      .potentialRows = M};
+    const double spacing = meshed->open ? 0 : meshed->total;
     std::vector<double> dcol(padded), mcol(padded, 0), dn(N), mn(N);
     std::vector<unsigned char> nearRow(padded, 1);
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
         const Source& src = sources[j];
         const Source img = mirrored(src);
-        if (meshed->open) {
-            const GaussPair q{.x1 = src.cx - src.ox,
-                              .y1 = src.cy - src.oy,
-                              .x2 = src.cx + src.ox,
-                              .y2 = src.cy + src.oy,
-                              .weight = src.L / 2};
-            const double within = settings.exactWithin * src.L;
-            twoPointColumn(columnTargets, q, mirror, src.cx, src.cy, within * within, dcol.data(),
-                           mcol.data(), nearRow.data());
-        }
+        const PanelPoints q{.cx = src.cx,
+                            .cy = src.cy,
+                            .x1 = src.cx - src.ox,
+                            .y1 = src.cy - src.oy,
+                            .x2 = src.cx + src.ox,
+                            .y2 = src.cy + src.oy,
+                            .weight = src.L / 2,
+                            .s1 = src.sn[1],
+                            .c1 = src.cs[1],
+                            .s2 = src.sn[2],
+                            .c2 = src.cs[2]};
+        const double within = settings.exactWithin * src.L;
+        twoPointColumn(columnTargets, q, spacing, mirror, within * within, dcol.data(), mcol.data(),
+                       nearRow.data());
         for (int i = 0; i < N; ++i) {
             const bool p = wantP[i], e = wantE[i];
             if (!nearRow[i] && !(p && e)) continue;
