@@ -821,11 +821,11 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     for (int k = 0; k < nm; ++k) {
         const int mode = modes[k];
         MatrixMap& S = A[k];
-        // In air: the conductor panels alone.
-        Aair = S.topLeftCorner(M, M);
+        // In air: the conductor panels alone, which with no interface is the whole system
+        // (one dielectric: the same total charge, the free charge e times it).
+        if (M < N) Aair = S.topLeftCorner(M, M);
         const Eigen::VectorXd sigma = solveRefined(S, single, rhs);
-        const Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> luAir(Aair);
-        const Eigen::VectorXd sigmaAir = luAir.solve(rhs.head(M));
+        const Eigen::VectorXd sigmaAir = M < N ? solveRefined(Aair, single, rhs.head(M)) : sigma;
 
         std::vector<double> q(nc, 0), qAir(nc, 0);
         for (int i = 0; i < M; ++i) {
