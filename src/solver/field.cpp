@@ -483,22 +483,36 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
 // The solution of S x = b: LU in single precision (half the work of double's, and half the
 // memory traffic), then iterative refinement with the residual in double precision until the
 // residual is as small as double precision's own LU leaves it (LAPACK's dsgesv: |r| <= |x| |S|
-// eps sqrt(N), infinity norms), a few steps of N^2 each. Should the single-precision LU meet a
-// zero pivot, or a step fail to reduce the residual (a system too ill-conditioned for single
-// precision), the LU in double precision instead; S is then overwritten.
+// eps sqrt(N), infinity norms), a few steps of N^2 each. The single-precision copy is scaled to
+// rows and then columns of largest entry 1 (LAPACK's equilibration): the columns go as the panel
+// lengths, which the grading spreads over orders of magnitude, and unscaled the wide and thin
+// sections were too ill-conditioned for single precision. Should the LU still meet a zero pivot,
+// or a step fail to reduce the residual, the LU in double precision instead; S is then
+// overwritten.
 Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, SingleLU& lu, const Eigen::VectorXd& b) {
     const int n = static_cast<int>(S.rows());
     const double bound = S.cwiseAbs().rowwise().sum().maxCoeff() * std::numeric_limits<double>::epsilon() *
                          std::sqrt(static_cast<double>(n));
     float* f = lu.prepare(n);
+    Eigen::VectorXd rowScale = Eigen::VectorXd::Zero(n), colScale(n);
+    for (int j = 0; j < n; ++j) rowScale = rowScale.cwiseMax(S.col(j).cwiseAbs());
+    rowScale = rowScale.cwiseInverse();
     for (int j = 0; j < n; ++j) {
         const double* column = S.col(j).data();
+        double big = 0;
+        for (int i = 0; i < n; ++i) big = std::max(big, std::abs(column[i]) * rowScale[i]);
+        colScale[j] = 1 / big;
         float* to = f + j * lu.stride();
-        for (int i = 0; i < n; ++i) to[i] = static_cast<float>(column[i]);
+        for (int i = 0; i < n; ++i) to[i] = static_cast<float>(column[i] * rowScale[i] * colScale[j]);
     }
     if (lu.factor()) {
         Eigen::VectorXd x(n), r(n), step(n);
-        lu.solve(b.data(), x.data());
+        auto correct = [&](const Eigen::VectorXd& v, Eigen::VectorXd& out) {  // out = S^-1 v, roughly
+            const Eigen::VectorXd sv = v.cwiseProduct(rowScale);
+            lu.solve(sv.data(), out.data());
+            out = out.cwiseProduct(colScale);
+        };
+        correct(b, x);
         double last = std::numeric_limits<double>::infinity();
         for (int k = 0; k < 30 && x.allFinite(); ++k) {
             r.noalias() = b - S * x;
@@ -506,7 +520,7 @@ Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, SingleLU& lu, const 
             if (size <= bound * x.lpNorm<Eigen::Infinity>()) return x;
             if (!(size < last)) break;
             last = size;
-            lu.solve(r.data(), step.data());
+            correct(r, step);
             x += step;
         }
     }
