@@ -491,19 +491,19 @@ int mirrorSymmetry(const CrossSection& s, std::vector<int>& partner) {
 // overwritten.
 Eigen::VectorXd solveRefined(Eigen::Ref<Eigen::MatrixXd> S, SingleLU& lu, const Eigen::VectorXd& b) {
     const int n = static_cast<int>(S.rows());
-    const double bound = S.cwiseAbs().rowwise().sum().maxCoeff() * std::numeric_limits<double>::epsilon() *
-                         std::sqrt(static_cast<double>(n));
-    float* f = lu.prepare(n);
-    Eigen::VectorXd rowScale = Eigen::VectorXd::Zero(n), colScale(n);
-    for (int j = 0; j < n; ++j) rowScale = rowScale.cwiseMax(S.col(j).cwiseAbs());
-    rowScale = rowScale.cwiseInverse();
+    Eigen::VectorXd rowSum = Eigen::VectorXd::Zero(n), rowScale = Eigen::VectorXd::Zero(n), colScale(n);
     for (int j = 0; j < n; ++j) {
-        const double* column = S.col(j).data();
-        double big = 0;
-        for (int i = 0; i < n; ++i) big = std::max(big, std::abs(column[i]) * rowScale[i]);
-        colScale[j] = 1 / big;
-        float* to = f + j * lu.stride();
-        for (int i = 0; i < n; ++i) to[i] = static_cast<float>(column[i] * rowScale[i] * colScale[j]);
+        rowSum += S.col(j).cwiseAbs();
+        rowScale = rowScale.cwiseMax(S.col(j).cwiseAbs());
+    }
+    const double bound =
+        rowSum.maxCoeff() * std::numeric_limits<double>::epsilon() * std::sqrt(static_cast<double>(n));
+    rowScale = rowScale.cwiseInverse();
+    float* f = lu.prepare(n);
+    for (int j = 0; j < n; ++j) {
+        colScale(j) = 1 / S.col(j).cwiseAbs().cwiseProduct(rowScale).maxCoeff();
+        Eigen::Map<Eigen::VectorXf>(f + j * lu.stride(), n) =
+            (S.col(j).cwiseProduct(rowScale) * colScale(j)).cast<float>();
     }
     if (lu.factor()) {
         Eigen::VectorXd x(n), r(n), step(n);
