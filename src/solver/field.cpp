@@ -821,11 +821,11 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
             dn[i] = d.ex * t.nx + d.ey * t.ny;
             mn[i] = m.ex * t.nx + m.ey * t.ny;
         }
-        for (int i = 0; i < N; ++i) {
-            const double self = i == j ? diag[i] : 0;
-            for (int k = 0; k < nm; ++k) A[k](i, j) = jump[i] * (dcol[i] + sign[k] * mcol[i]) + self;
-            if (thinRow[i] >= 0)
-                for (int k = 0; k < nm; ++k) T[k](thinRow[i], j) = dn[i] + sign[k] * mn[i];
+        for (int k = 0; k < nm; ++k) {
+            double* column = A[k].col(j).data();
+            for (int i = 0; i < N; ++i) column[i] = jump[i] * (dcol[i] + sign[k] * mcol[i]);
+            column[j] += diag[j];
+            for (int r = 0; r < nt; ++r) T[k](r, j) = dn[thin[r]] + sign[k] * mn[thin[r]];
         }
     }
 
