@@ -45,10 +45,11 @@ struct Lanes {
         for (; i < to; i += W) store(y + i, load(y + i) - a * load(x + i));
     }
 
-    // C -= A B over rows [0, m) (a multiple of W) and columns [0, c), k terms; every matrix with
-    // leading dimension ld. Register blocks of 2W rows by 6 columns.
-    [[gnu::always_inline]] static inline void update(float* C, const float* A, const float* B, int m, int c,
-                                                     int k, std::ptrdiff_t ld) {
+    // C -= A B over rows [0, m) (a multiple of W) and columns [0, c), k terms, the matrices with
+    // leading dimensions ldc, lda and ldb. Register blocks of 2W rows by 6 columns.
+    [[gnu::always_inline]] static inline void update(float* C, std::ptrdiff_t ldc, const float* A,
+                                                     std::ptrdiff_t lda, const float* B, std::ptrdiff_t ldb,
+                                                     int m, int c, int k) {
         constexpr int R = 2 * W, K = 6;
         int j = 0;
         for (; j + K <= c; j += K) {
@@ -56,17 +57,17 @@ struct Lanes {
             for (; i + R <= m; i += R) {
                 Vec acc[K][2] = {};
                 for (int p = 0; p < k; ++p) {
-                    const Vec a0 = load(A + p * ld + i), a1 = load(A + p * ld + i + W);
+                    const Vec a0 = load(A + p * lda + i), a1 = load(A + p * lda + i + W);
 #pragma GCC unroll 6
                     for (int q = 0; q < K; ++q) {
-                        const float b = B[(j + q) * ld + p];
+                        const float b = B[(j + q) * ldb + p];
                         acc[q][0] += a0 * b;
                         acc[q][1] += a1 * b;
                     }
                 }
 #pragma GCC unroll 6
                 for (int q = 0; q < K; ++q) {
-                    float* cq = C + (j + q) * ld + i;
+                    float* cq = C + (j + q) * ldc + i;
                     store(cq, load(cq) - acc[q][0]);
                     store(cq + W, load(cq + W) - acc[q][1]);
                 }
@@ -74,23 +75,25 @@ struct Lanes {
             for (; i < m; i += W) {
                 Vec acc[K] = {};
                 for (int p = 0; p < k; ++p) {
-                    const Vec a0 = load(A + p * ld + i);
+                    const Vec a0 = load(A + p * lda + i);
 #pragma GCC unroll 6
-                    for (int q = 0; q < K; ++q) acc[q] += a0 * B[(j + q) * ld + p];
+                    for (int q = 0; q < K; ++q) acc[q] += a0 * B[(j + q) * ldb + p];
                 }
 #pragma GCC unroll 6
                 for (int q = 0; q < K; ++q) {
-                    float* cq = C + (j + q) * ld + i;
+                    float* cq = C + (j + q) * ldc + i;
                     store(cq, load(cq) - acc[q]);
                 }
             }
         }
         for (; j < c; ++j)
-            for (int p = 0; p < k; ++p) axpy(C + j * ld, A + p * ld, B[j * ld + p], 0, m);
+            for (int p = 0; p < k; ++p) axpy(C + j * ldc, A + p * lda, B[j * ldb + p], 0, m);
     }
 
-    // Factors the n * n matrix (leading dimension ld, rows n..ld zero) in place.
-    [[gnu::always_inline]] static inline bool factor(float* a, int n, std::ptrdiff_t ld, int* pivot) {
+    // Factors the n * n matrix (leading dimension ld, rows n..ld zero) in place; scratch: room
+    // for block * (block + ld) floats.
+    [[gnu::always_inline]] static inline bool factor(float* a, int n, std::ptrdiff_t ld, int* pivot,
+                                                     float* scratch) {
         const int rows = static_cast<int>(ld);
         auto at = [&](int i, int j) -> float& { return a[j * ld + i]; };
         for (int k0 = 0; k0 < n; k0 += block) {
@@ -117,13 +120,28 @@ struct Lanes {
                 for (int j = k1; j < n; ++j) std::swap(at(k, j), at(pivot[k], j));
             }
             if (k1 == n) break;
-            // The block row: U12 = L11^-1 A12.
-            for (int j = k1; j < n; ++j) {
-                float* col = a + j * ld;
-                for (int k = k0; k < k1; ++k) axpy(col, a + k * ld, col[k], k + 1, k1);
+            // The block row: U12 = L11^-1 A12, as the product with the unit lower triangle's
+            // inverse, which the product kernel does many times faster than substitution down
+            // columns of a block's length. A full block here: the last one has no block row.
+            float* inverse = scratch;  // -L11^-1
+            float* top = scratch + block * block;
+            for (int c = 0; c < block; ++c) {
+                float* y = inverse + c * block;
+                std::fill(y, y + block, 0.0f);
+                y[c] = 1;
+                for (int k = c; k < block; ++k)
+                    for (int i = k + 1; i < block; ++i) y[i] -= at(k0 + i, k0 + k) * y[k];
+                for (int i = 0; i < block; ++i) y[i] = -y[i];
             }
+            for (int j = k1; j < n; ++j)
+                for (int i = 0; i < block; ++i) {
+                    top[(j - k1) * block + i] = at(k0 + i, j);
+                    at(k0 + i, j) = 0;
+                }
+            update(a + k1 * ld + k0, ld, inverse, block, top, block, block, n - k1, block);
             // The trailing matrix: A22 -= L21 U12, its rows from k1 (a multiple of W) padded.
-            update(a + k1 * ld + k1, a + k0 * ld + k1, a + k1 * ld + k0, rows - k1, n - k1, k1 - k0, ld);
+            update(a + k1 * ld + k1, ld, a + k0 * ld + k1, ld, a + k1 * ld + k0, ld, rows - k1, n - k1,
+                   block);
         }
         return true;
     }
@@ -150,8 +168,8 @@ struct Lanes {
     }
 };
 
-bool factorPortable(float* a, int n, std::ptrdiff_t ld, int* pivot) {
-    return Lanes<4>::factor(a, n, ld, pivot);
+bool factorPortable(float* a, int n, std::ptrdiff_t ld, int* pivot, float* scratch) {
+    return Lanes<4>::factor(a, n, ld, pivot, scratch);
 }
 void solvePortable(const float* a, int n, std::ptrdiff_t ld, const int* pivot, const double* b, double* x,
                    float* w) {
@@ -160,8 +178,8 @@ void solvePortable(const float* a, int n, std::ptrdiff_t ld, const int* pivot, c
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KORVAT_WIDE_LU 1
-[[gnu::target("avx2,fma")]] bool factorWide(float* a, int n, std::ptrdiff_t ld, int* pivot) {
-    return Lanes<8>::factor(a, n, ld, pivot);
+[[gnu::target("avx2,fma")]] bool factorWide(float* a, int n, std::ptrdiff_t ld, int* pivot, float* scratch) {
+    return Lanes<8>::factor(a, n, ld, pivot, scratch);
 }
 [[gnu::target("avx2,fma")]] void solveWide(const float* a, int n, std::ptrdiff_t ld, const int* pivot,
                                            const double* b, double* x, float* w) {
@@ -177,6 +195,7 @@ float* SingleLU::prepare(int n) {
     a_.resize(static_cast<std::size_t>(ld_) * n);
     pivot_.resize(n);
     work_.resize(ld_);
+    scratch_.resize(static_cast<std::size_t>(block) * (block + ld_));
     for (int j = 0; j < n; ++j) std::fill(a_.begin() + j * ld_ + n, a_.begin() + (j + 1) * ld_, 0.0f);
     return a_.data();
 }
@@ -184,9 +203,9 @@ float* SingleLU::prepare(int n) {
 bool SingleLU::factor(VectorCode code) {
     wide_ = code == VectorCode::best && wideVectors();
 #ifdef KORVAT_WIDE_LU
-    if (wide_) return factorWide(a_.data(), n_, ld_, pivot_.data());
+    if (wide_) return factorWide(a_.data(), n_, ld_, pivot_.data(), scratch_.data());
 #endif
-    return factorPortable(a_.data(), n_, ld_, pivot_.data());
+    return factorPortable(a_.data(), n_, ld_, pivot_.data(), scratch_.data());
 }
 
 void SingleLU::solve(const double* b, double* x) {

@@ -33,7 +33,7 @@ public:
     void solve(const double* b, double* x);
 
 private:
-    std::vector<float> a_, work_;
+    std::vector<float> a_, work_, scratch_;
     std::vector<int> pivot_;
     int n_ = 0;
     std::ptrdiff_t ld_ = 0;
