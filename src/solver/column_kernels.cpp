@@ -18,9 +18,7 @@ namespace {
 
 // The wide instantiation's vectors pass between inlined helpers only, never across a call, so
 // the note that their ABI would differ without AVX does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 template <int W>
 struct Doubles {
