@@ -90,6 +90,8 @@ struct MeshSettings {
     double surfaceGrowth = 0.15;      // the same along dielectric surfaces running out
     double capFraction = 0.25;        // longest panel near conductors, times min(width, height)
     double coatingFirstPanel = 0.03;  // panel at a coating corner, times the coating's thickness
+    double coatingStepsFrom = 3.5;    // a coating of higher Er has its steps graded harder (up to
+                                      //   an Er of 13)
     double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
     double farGrowthFrom = 2;         //   widest feature
     double farExtent = 100;           // open surfaces run this many times the widest feature out
