@@ -649,10 +649,9 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         // sides' within a coating's thickness of the ends. Their error grows about as Er - 1, so
         // the grading tightens with its square root: the first panel as its fourth power, the
         // growth as its first.
-        const double hard =
-            hardSteps ? std::sqrt((std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) /
-                                  (settings.coatingStepsFrom - 1))
-                      : 1.0;
+        const double hard = hardSteps ? std::sqrt((std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) /
+                                                  (settings.coatingStepsFrom - 1))
+                                      : 1.0;
         const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
         double smallCap = std::numeric_limits<double>::infinity();
         for (const Conductor& c : s.conductors)
@@ -672,8 +671,8 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
                     // A vertical step; its normal points out of the coating, to the lower side.
                     const double nx = next > hgt ? -1 : 1;
                     fits &= mesh.add(xb, base + hgt, xb, base + next, stepEnd, stepEnd,
-                                     settings.conductorGrowth / hard, smallCap, nx, 0, PanelKind::interface, -1,
-                                     1.0, coatEr);
+                                     settings.conductorGrowth / hard, smallCap, nx, 0, PanelKind::interface,
+                                     -1, 1.0, coatEr);
                 }
             }
         }
@@ -687,9 +686,10 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
 // this cross-section may have (see solveModes); else with the plain grading, less accurate
 // under a coating of high Er but solved rather than refused.
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
-    const double budget = settings.maxPanels * (s.conductors.size() > 1 ? 0.85 : 1) * (s.upperPlane ? 0.85 : 1);
+    const double budget =
+        settings.maxPanels * (s.conductors.size() > 1 ? 0.85 : 1) * (s.upperPlane ? 0.85 : 1);
     auto hard = meshWith(s, mirror, settings, true);
-    if (hard && static_cast<double>(hard->panels.size()) <= budget) return hard;
+    if (s.coating.thickness == 0 || (hard && static_cast<double>(hard->panels.size()) <= budget)) return hard;
     return meshWith(s, mirror, settings, false);
 }
 
