@@ -83,13 +83,16 @@ struct CrossSection {
 };
 
 // How finely the boundaries are cut. The defaults hold 0.1 % in Z and 0.2 % in Er_eff against the
-// same solver refined far past them (tests/solver_test.cpp).
+// same solver refined far past them (tests/solver_test.cpp), short of it only under a coating of
+// Er above about 6 on a board of Er below 2 (up to 0.15 % and 0.33 %: docs/accuracy.md).
 struct MeshSettings {
     double firstPanel = 1e-3;         // panel at a conductor corner, times the smallest feature
     double conductorGrowth = 0.5;     // each panel this much longer per panel length from a corner
     double surfaceGrowth = 0.15;      // the same along dielectric surfaces running out
     double capFraction = 0.25;        // longest panel near conductors, times min(width, height)
     double coatingFirstPanel = 0.03;  // panel at a coating corner, times the coating's thickness
+    double coatingStepsFrom = 3.5;    // a coating of higher Er has its steps graded harder (up to
+                                      //   an Er of 13)
     double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
     double farGrowthFrom = 2;         //   widest feature
     double farExtent = 100;           // open surfaces run this many times the widest feature out

@@ -534,8 +534,9 @@ struct Meshed {
     double total = 0;  // the height of the layers: the plane spacing when closed
 };
 
-// The panels of the (normalised) cross-section, on its right half when mirrored.
-Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
+// The panels of the (normalised) cross-section, on its right half when mirrored; the coating's
+// steps graded for its Er when `hardSteps`.
+Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings& settings, bool hardSteps) {
     const int nLayers = static_cast<int>(s.layers.size());
     std::vector<double> level(nLayers);
     double y = 0;
@@ -651,6 +652,15 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
             return hgt;
         };
         const End cc{true, settings.coatingFirstPanel * coat};
+        // The steps beside the conductors' sides: against air, the corners of a coating of high Er
+        // are nearly as singular as the copper's, and the charge along the steps follows the
+        // sides' within a coating's thickness of the ends. Their error grows about as Er - 1, so
+        // the grading tightens with its square root: the first panel as its fourth power, the
+        // growth as its first.
+        const double hard = hardSteps ? std::sqrt((std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) /
+                                                  (settings.coatingStepsFrom - 1))
+                                      : 1.0;
+        const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
         double smallCap = std::numeric_limits<double>::infinity();
         for (const Conductor& c : s.conductors)
             smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
@@ -668,8 +678,9 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
                 if (next != hgt) {
                     // A vertical step; its normal points out of the coating, to the lower side.
                     const double nx = next > hgt ? -1 : 1;
-                    fits &= mesh.add(xb, base + hgt, xb, base + next, cc, cc, settings.conductorGrowth,
-                                     smallCap, nx, 0, PanelKind::interface, -1, 1.0, coatEr);
+                    fits &= mesh.add(xb, base + hgt, xb, base + next, stepEnd, stepEnd,
+                                     settings.conductorGrowth / hard, smallCap, nx, 0, PanelKind::interface,
+                                     -1, 1.0, coatEr);
                 }
             }
         }
@@ -677,6 +688,17 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
     if (!fits) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
     if (mesh.panels().empty()) return Refusal{"the cross-section has nothing to solve"};
     return Meshed{.panels = std::move(mesh.panels()), .open = open, .total = total};
+}
+
+// The mesh, with the coating's steps graded for its Er while that fits the panels a solve of
+// this cross-section may have (see solveModes); else with the plain grading, less accurate
+// under a coating of high Er but solved rather than refused.
+Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
+    const double budget =
+        settings.maxPanels * (s.conductors.size() > 1 ? 0.85 : 1) * (s.upperPlane ? 0.85 : 1);
+    auto hard = meshWith(s, mirror, settings, true);
+    if (s.coating.thickness == 0 || (hard && static_cast<double>(hard->panels.size()) <= budget)) return hard;
+    return meshWith(s, mirror, settings, false);
 }
 
 // The charges of each mode (a mirror sign, or 0 without the mirror) from one fill: the direct
