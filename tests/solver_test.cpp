@@ -394,6 +394,12 @@ const Geometry refinementTable[] = {
      {},
      0.1},
     {"msp_w01_s02_t0", G::microstripPair, {.W = 0.1, .t = 0, .h = 1, .er = 2.2}, {}, 0.2},
+    // Wide strips under a thin mask: corners that need most of a pair's panels.
+    {"msp_w10_s1_t01_mask001",
+     G::microstripPair,
+     {.W = 10, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.01, .maskEr = 3.5},
+     {},
+     1},
     {"msp_w02_s35_t02_mask003_er12",
      G::microstripPair,
      {.W = 0.2057, .t = 0.198, .h = 1, .er = 2.86, .maskThickness = 0.03178, .maskEr = 12.02},

@@ -35,6 +35,8 @@ MeshSettings MeshSettings::refined(double factor) const {
     m.farGrowth /= factor;
     m.farExtent *= factor;
     m.farGrowthFrom *= factor;
+    m.middleGrowth /= factor;
+    m.middleGrowthFrom *= factor;
     m.capFraction /= factor;
     m.coatingFirstPanel /= factor;
     m.exactWithin *= factor;
@@ -67,32 +69,35 @@ struct End {
     double first = 0;
 };
 
-// Grading from one end: panel size min(cap, first + growth d) at distance d from it; with no cap,
-// past the knee the panels grow by growth2 instead (far out, where the charge is smooth and
-// small).
+// Grading from one end: panel size min(cap, first + growth d) at distance d from it out to the
+// knee; past it the panels grow again, by growth2 (far out along an open surface, or along the
+// middle of a wide conductor, where the charge is smooth).
 struct Grade {
     double first, growth, cap;
     double knee = std::numeric_limits<double>::infinity(), growth2 = 0;
+    double capStart() const { return (cap - first) / growth; }  // where the cap takes over
+    double size(double d) const {
+        const double s = std::min(cap, first + growth * std::min(d, knee));
+        return d > knee ? s + growth2 * (d - knee) : s;
+    }
     // Panels (a real number) from the end out to distance x.
     double count(double x) const {
-        if (x > knee) {
-            const double sk = first + growth * knee;
-            return std::log1p(growth * knee / first) / growth +
-                   std::log1p(growth2 * (x - knee) / sk) / growth2;
-        }
-        const double xc = (cap - first) / growth;  // where the cap takes over
-        if (x <= xc) return std::log1p(growth * x / first) / growth;
-        return std::log1p(growth * xc / first) / growth + (x - xc) / cap;
+        const double xc = capStart(), a = std::min({x, xc, knee});
+        double u = std::log1p(growth * a / first) / growth;
+        if (x > xc && knee > xc) u += (std::min(x, knee) - xc) / cap;
+        if (x > knee) u += std::log1p(growth2 * (x - knee) / size(knee)) / growth2;
+        return u;
     }
     double inverse(double u) const {
-        if (knee < std::numeric_limits<double>::infinity()) {
-            const double uk = std::log1p(growth * knee / first) / growth;
-            if (u > uk) return knee + std::expm1(growth2 * (u - uk)) * (first + growth * knee) / growth2;
+        const double xc = capStart(), a = std::min(xc, knee);
+        const double ua = std::log1p(growth * a / first) / growth;
+        if (u <= ua) return std::expm1(growth * u) * first / growth;
+        double ub = ua;
+        if (knee > xc) {
+            ub += (knee - xc) / cap;
+            if (u <= ub) return xc + (u - ua) * cap;
         }
-        const double xc = (cap - first) / growth;
-        const double uc = std::log1p(growth * xc / first) / growth;
-        if (u <= uc) return std::expm1(growth * u) * first / growth;
-        return xc + (u - uc) * cap;
+        return knee + std::expm1(growth2 * (u - ub)) * size(knee) / growth2;
     }
 };
 
@@ -110,7 +115,8 @@ public:
     // refined ends. In a mirrored solve only its part at x >= 0 is kept.
     bool add(double ax, double ay, double bx, double by, End ea, End eb, double growth, double cap, double nx,
              double ny, PanelKind kind, int conductor, double epsPlus, double epsMinus,
-             double knee = std::numeric_limits<double>::infinity()) {
+             double knee = std::numeric_limits<double>::infinity(),
+             double middleKnee = std::numeric_limits<double>::infinity()) {
         if (mirror_) {
             if (ax <= 0 && bx <= 0) return true;
             if (ax < 0) {
@@ -136,9 +142,13 @@ public:
             // A run out to the far end.
             ga.knee = gb.knee = knee;
             ga.growth2 = gb.growth2 = std::max(growth, settings_.farGrowth);
+        } else if (cap < inf && middleKnee < inf && capLimit_ == inf && settings_.middleGrowth > 0) {
+            // A wide conductor's middle (where the two-plane kernel allows it).
+            ga.knee = gb.knee = middleKnee;
+            ga.growth2 = gb.growth2 = settings_.middleGrowth;
         }
         // Where the two gradings meet (sizes equal), and the panel count along the segment.
-        auto size = [&](const Grade& g, double d) { return std::min(cap, g.first + growth * d); };
+        auto size = [&](const Grade& g, double d) { return g.size(d); };
         double meet;
         if (!ea.refined && !eb.refined) {
             meet = L / 2;
@@ -579,6 +589,7 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     Mesher mesh(mirror, settings, open ? std::numeric_limits<double>::infinity() : total / 2);
     const End corner{true, h0};
     const End loose{};
+    const double inf = std::numeric_limits<double>::infinity();
     bool fits = true;
 
     // Conductor faces, counter-clockwise, each with its outward normal.
@@ -593,20 +604,21 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         }
         const double w = c.right - c.left;
         double cap = settings.capFraction * std::min(w, room);
+        const double middle = settings.middleGrowthFrom * std::min(w, room);
         const double g = settings.conductorGrowth;
         const double up = above(c.surface), down = s.layers[c.surface].er;
         if (c.thickness > 0) {
             fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1, PanelKind::conductor, ci,
-                             down, down);
+                             down, down, inf, middle);
             fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0, PanelKind::conductor, ci,
-                             up, up);
+                             up, up, inf, middle);
             fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1, PanelKind::conductor, ci,
-                             up, up);
+                             up, up, inf, middle);
             fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0, PanelKind::conductor, ci,
-                             up, up);
+                             up, up, inf, middle);
         } else {
             fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1, PanelKind::thinConductor,
-                             ci, up, down);
+                             ci, up, down, inf, middle);
         }
     }
 
@@ -661,9 +673,12 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
                                                   (settings.coatingStepsFrom - 1))
                                       : 1.0;
         const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
-        double smallCap = std::numeric_limits<double>::infinity();
-        for (const Conductor& c : s.conductors)
+        double smallCap = std::numeric_limits<double>::infinity(), middle = smallCap;
+        for (const Conductor& c : s.conductors) {
             smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
+            middle =
+                std::min(middle, settings.middleGrowthFrom * std::min(c.right - c.left + 2 * coat, base));
+        }
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             const double xa = xs[i], xb = xs[i + 1];
             const double hgt = height((xa + xb) / 2);
@@ -672,7 +687,7 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
             const End ea = i == 0 ? loose : cc, eb = i + 2 == xs.size() ? loose : cc;
             fits &= mesh.add(xa, base + hgt, xb, base + hgt, ea, eb, settings.surfaceGrowth,
                              overConductor ? smallCap : std::numeric_limits<double>::infinity(), 0, 1,
-                             PanelKind::interface, -1, 1.0, coatEr, knee);
+                             PanelKind::interface, -1, 1.0, coatEr, knee, middle);
             if (i + 2 < xs.size()) {
                 const double next = height((xb + xs[i + 2]) / 2);
                 if (next != hgt) {
@@ -690,15 +705,30 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     return Meshed{.panels = std::move(mesh.panels()), .open = open, .total = total};
 }
 
-// The mesh, with the coating's steps graded for its Er while that fits the panels a solve of
-// this cross-section may have (see solveModes); else with the plain grading, less accurate
-// under a coating of high Er but solved rather than refused.
-Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings) {
-    const double budget =
-        settings.maxPanels * (s.conductors.size() > 1 ? 0.85 : 1) * (s.upperPlane ? 0.85 : 1);
-    auto hard = meshWith(s, mirror, settings, true);
-    if (s.coating.thickness == 0 || (hard && static_cast<double>(hard->panels.size()) <= budget)) return hard;
-    return meshWith(s, mirror, settings, false);
+// The mesh for a solve allowed `budget` panels: as the settings grade it, with the coating's
+// steps graded for its Er, while that fits; else with the plain steps; else with every first
+// panel 4, 16, 64, then 256 times longer, in a share of the budget. Those are the extremes (a gap, mask
+// or copper thousands of times thinner than the widest feature, whose corners would take more
+// panels than a solve can afford): less accurate, but solved in bounded time rather than
+// refused, and no slower than the slowest geometry graded as the settings say.
+constexpr double coarsenedShare = 0.85;
+
+Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
+    const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
+    for (const double coarser : {1.0, 4.0, 16.0, 64.0, 256.0}) {
+        MeshSettings m = settings;
+        m.firstPanel *= coarser;
+        m.coatingFirstPanel *= coarser;
+        for (const bool hardSteps : {true, false}) {
+            if (!hardSteps && s.coating.thickness == 0) break;
+            auto mesh = meshWith(s, mirror, m, hardSteps);
+            if (!mesh && mesh.refusal() != tooMany) return mesh;
+            if (mesh &&
+                static_cast<double>(mesh->panels.size()) <= budget * (coarser > 1 ? coarsenedShare : 1))
+                return mesh;
+        }
+    }
+    return Refusal{tooMany};
 }
 
 // The charges of each mode (a mirror sign, or 0 without the mirror) from one fill: the direct
@@ -716,15 +746,14 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     }
     s.coating.thickness /= unit;
 
-    const auto meshed = meshSection(s, mirror, settings);
-    if (!meshed) return Refusal{meshed.refusal()};
-    const std::vector<Panel>& panels = meshed->panels;
-    const int N = static_cast<int>(panels.size());
     // The time goes as the fill (N^2, dearer for the two-plane kernel) and the LU (N^3) of each
     // mode: both modes, or two planes, get fewer panels, so no accepted geometry takes much
     // longer than another.
-    const double budget = settings.maxPanels * (modes.size() > 1 ? 0.85 : 1) * (meshed->open ? 1 : 0.85);
-    if (N > budget) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
+    const double budget = settings.maxPanels * (modes.size() > 1 ? 0.85 : 1) * (s.upperPlane ? 0.85 : 1);
+    const auto meshed = meshSection(s, mirror, settings, budget);
+    if (!meshed) return Refusal{meshed.refusal()};
+    const std::vector<Panel>& panels = meshed->panels;
+    const int N = static_cast<int>(panels.size());
 
     // Which rows need the potential (conductors), which the normal field (interfaces, and the
     // zero-thickness strips between two media, for their free charge).
