@@ -83,8 +83,9 @@ struct CrossSection {
 };
 
 // How finely the boundaries are cut. The defaults hold 0.1 % in Z and 0.2 % in Er_eff against the
-// same solver refined far past them (tests/solver_test.cpp), short of it only under a coating of
-// Er above about 6 on a board of Er below 2 (up to 0.15 % and 0.33 %: docs/accuracy.md).
+// same solver refined far past them (tests/solver_test.cpp), short of it under a thin coating
+// (under 0.01 h) over thick copper (up to 0.2 % and 0.4 %), most under a coating of Er far
+// above the board's (up to 0.7 % and 1.4 %: docs/accuracy.md).
 struct MeshSettings {
     double firstPanel = 1e-3;         // panel at a conductor corner, times the smallest feature
     double conductorGrowth = 0.4;     // each panel this much longer per panel length from a corner

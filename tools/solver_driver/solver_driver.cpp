@@ -128,9 +128,10 @@ bool answer(const std::string& line) {
         if (!r) return refused(r.refusal()), true;
         print({r->W, r->line.z0, double(r->solves), us});
     } else if (kind == "kj" && need(4)) {
-        // The models' law, on a board of 1 mm: f in MHz from fn = f h (GHz mm).
+        // The models' law, on a board of 1 mm (in inches, as the width): f in MHz from fn = f h
+        // (GHz mm).
         print({kirschningJansenDispersion(
-            {.erStatic = v[0], .er = v[1], .W = v[2], .h = 1 / 25.4, .f = v[3] * 1000})});
+            {.erStatic = v[0], .er = v[1], .W = v[2] / 25.4, .h = 1 / 25.4, .f = v[3] * 1000})});
     } else if (kind == "fa" && need(4)) {
         const FormulaAccuracy a = microstripFormulaAccuracy(v[0], v[1], v[2], v[3]);
         print({a.z0Error, a.effectiveErError});
