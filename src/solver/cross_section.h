@@ -99,7 +99,7 @@ struct MeshSettings {
     double middleGrowth = 0.25;       // over one plane, the growth along a conductor's face
     double middleGrowthFrom = 1;      //   beyond this many times min(width, height) from a corner
     double farExtent = 100;           // open surfaces run this many times the widest feature out
-    double exactWithin = 3;           // panel integrals exact nearer than this many panel lengths,
+    double exactWithin = 2;           // panel integrals exact nearer than this many panel lengths,
                                       // two Gauss points beyond
     int maxPanels = 750;              // the most a solve may have (a pair, or two planes, 0.85 of
                                       // it; both, 0.72): a mesh needing more gets coarser corners
