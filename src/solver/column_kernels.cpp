@@ -6,6 +6,7 @@
 
 #include "solver/column_kernels.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -40,6 +41,15 @@ struct Doubles {
 
     static constexpr double ln2High = 0x1.62e42fefa3800p-1, ln2Low = 0x1.ef35793c76730p-45;
 
+    // The polynomial with these coefficients, highest power first, at x (Horner's rule).
+    template <std::size_t N>
+    [[gnu::always_inline]] static inline Vec series(Vec x, const double (&c)[N]) {
+        Vec p = Vec{} + c[0];
+#pragma GCC unroll 16
+        for (std::size_t i = 1; i < N; ++i) p = p * x + c[i];
+        return p;
+    }
+
     // ln x for positive, finite, normal x.
     [[gnu::always_inline]] static inline Vec log(Vec x) {
         const Int b = bits<Int>(x);
@@ -51,15 +61,9 @@ struct Doubles {
         // e as a double: its bits added to those of 1.5 * 2^52, which then comes off.
         const Vec ed = bits<Vec>(e + 0x4338000000000000LL) - 6755399441055744.0;
         const Vec s = (m - 1) / (m + 1), z = s * s;
-        Vec p = z * (1.0 / 21) + 1.0 / 19;
-        p = p * z + 1.0 / 17;
-        p = p * z + 1.0 / 15;
-        p = p * z + 1.0 / 13;
-        p = p * z + 1.0 / 11;
-        p = p * z + 1.0 / 9;
-        p = p * z + 1.0 / 7;
-        p = p * z + 1.0 / 5;
-        p = p * z + 1.0 / 3;
+        // 1/3 + z/5 + ... + z^9/21
+        const Vec p = series(z, {1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7,
+                                 1.0 / 5, 1.0 / 3});
         return ed * ln2High + (ed * ln2Low + 2 * s * (p * z) + 2 * s);
     }
 
@@ -69,19 +73,10 @@ struct Doubles {
         const Vec t = x * std::numbers::log2e + shift;
         const Vec n = t - shift;
         const Vec r = (x - n * ln2High) - n * ln2Low;
-        Vec p = r * (1.0 / 6227020800) + 1.0 / 479001600;
-        p = p * r + 1.0 / 39916800;
-        p = p * r + 1.0 / 3628800;
-        p = p * r + 1.0 / 362880;
-        p = p * r + 1.0 / 40320;
-        p = p * r + 1.0 / 5040;
-        p = p * r + 1.0 / 720;
-        p = p * r + 1.0 / 120;
-        p = p * r + 1.0 / 24;
-        p = p * r + 1.0 / 6;
-        p = p * r + 0.5;
-        p = p * r + 1;
-        p = p * r + 1;
+        // 1 + r + r^2/2 + ... + r^13/13!
+        const Vec p =
+            series(r, {1.0 / 6227020800, 1.0 / 479001600, 1.0 / 39916800, 1.0 / 3628800, 1.0 / 362880,
+                       1.0 / 40320, 1.0 / 5040, 1.0 / 720, 1.0 / 120, 1.0 / 24, 1.0 / 6, 0.5, 1, 1});
         const Int k = bits<Int>(t) - bits<Int>(Vec{} + shift);  // n, as an integer
         return p * bits<Vec>((k + 1023) << 52);
     }
