@@ -153,8 +153,8 @@ ImpedanceDispersion singleImpedanceDispersion(const Terms& k, double u, const Wi
     return {R17, zStatic * pow(R13 / R14, R17)};
 }
 
-// The pair's static modes, each at its own (thickness-corrected) width.
-struct StaticModes {
+// The pair's modes: static, each at its own (thickness-corrected) width, or at the frequency.
+struct Modes {
     double zEven = 0;
     double zOdd = 0;
     double erEven = 0;
@@ -185,9 +185,9 @@ double evenQ4(const GapTerms& t, double u) {
     return 2 * Q1 / t.Q2 / (t.eg * uQ3 + (2 - t.eg) / uQ3);
 }
 
-StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er) {
+Modes pairStatic(const Terms& k, double ue, double uo, double g, double er) {
     using coupled_microstrip_detail::airImpedance;
-    StaticModes m;
+    Modes m;
     const GapTerms gap = gapTerms(g);
     const double lg = gap.lg, luo = log(uo);
 
@@ -219,13 +219,6 @@ StaticModes pairStatic(const Terms& k, double ue, double uo, double g, double er
     return m;
 }
 
-struct DispersedModes {
-    double erEven = 0;
-    double erOdd = 0;
-    double zEven = 0;
-    double zOdd = 0;
-};
-
 // The single strip's own figures that the pair's dispersion refers to.
 struct SingleAtF {
     double lnErStatic = 0;
@@ -235,9 +228,9 @@ struct SingleAtF {
 };
 
 // The pair's dispersion, from the static modes and the single strip's own dispersion.
-DispersedModes pairDispersion(const Terms& k, double u, const WidthTerms& w, double g, double er,
-                              const StaticModes& s, const SingleAtF& one) {
-    DispersedModes d;
+Modes pairDispersion(const Terms& k, double u, const WidthTerms& w, double g, double er, const Modes& s,
+                     const SingleAtF& one) {
+    Modes d;
     const double lu = w.lu, lg = log(g);
     const double P1 = w.P1, P3 = w.P3;
     const double g25 = sq(g) * sqrt(g);
@@ -419,7 +412,7 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     const double tn = in.t / in.h;
     const coupled_microstrip_detail::WidthCorrection thick = widthCorrection(u, tn, k.sechEr);
     const coupled_microstrip_detail::ModeWidths w = modeWidths(u, g, tn, thick.onBoard);
-    StaticModes s = pairStatic(k, w.even, w.odd, g, in.er);
+    Modes s = pairStatic(k, w.even, w.odd, g, in.er);
     const WidthTerms wt = fn > 0 ? widthTerms(k, u) : WidthTerms{};
     const Strip alone = strip(k, u, wt, thick, tn, in.er, fn);
     const MicrostripStrip& single = alone.figures;
@@ -428,8 +421,7 @@ CoupledAnalysis coupledMicrostripAnalysis(const CoupledMicrostripBoard& board, d
     s.erEven *= alone.airShare;
     s.erOdd *= alone.airShare;
     const SingleAtF one{alone.lnErStatic, alone.lnErAtF, alone.R17, single.z0};
-    const DispersedModes d = fn > 0 ? pairDispersion(k, u, wt, g, in.er, s, one)
-                                    : DispersedModes{s.erEven, s.erOdd, s.zEven, s.zOdd};
+    const Modes d = fn > 0 ? pairDispersion(k, u, wt, g, in.er, s, one) : s;
     a.result = coupledResult({.zOdd = d.zOdd,
                               .zEven = d.zEven,
                               .erOdd = d.erOdd,
