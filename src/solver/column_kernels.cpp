@@ -7,7 +7,6 @@
 #include "solver/column_kernels.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -17,21 +16,14 @@ namespace solver {
 
 namespace {
 
-// The wide instantiation's vectors pass between inlined helpers only, never across a call, so
-// the note that their ABI would differ without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic ignored "-Wpsabi"  // see Lanes
 
 template <int W>
-struct Doubles {
-    typedef double Vec __attribute__((vector_size(W * sizeof(double))));
+struct Doubles : Lanes<double, W> {
+    using typename Lanes<double, W>::Vec;
+    using Lanes<double, W>::load;
+    using Lanes<double, W>::store;
     typedef long Int __attribute__((vector_size(W * sizeof(long))));  // 64 bits: LP64
-
-    [[gnu::always_inline]] static inline Vec load(const double* p) {
-        Vec v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    [[gnu::always_inline]] static inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
     template <class To, class From>
     [[gnu::always_inline]] static inline To bits(From v) {
         To t;
@@ -197,8 +189,7 @@ void columnPortable(const ColumnTargets& t, const PanelPoints& q, double b, bool
     Doubles<2>::column(t, q, b, mirror, within2, direct, mirrored, near);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KORVAT_WIDE_KERNEL 1
+#ifdef KORVAT_WIDE_VECTORS
 [[gnu::target("avx2,fma")]] void columnWide(const ColumnTargets& t, const PanelPoints& q, double b,
                                             bool mirror, double within2, double* direct, double* mirrored,
                                             unsigned char* near) {
@@ -210,7 +201,7 @@ void columnPortable(const ColumnTargets& t, const PanelPoints& q, double b, bool
 
 void twoPointColumn(const ColumnTargets& t, const PanelPoints& q, double b, bool mirror, double within2,
                     double* direct, double* mirrored, unsigned char* near, VectorCode code) {
-#ifdef KORVAT_WIDE_KERNEL
+#ifdef KORVAT_WIDE_VECTORS
     if (code == VectorCode::best && wideVectors())
         return columnWide(t, q, b, mirror, within2, direct, mirrored, near);
 #endif

@@ -757,19 +757,25 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
 
     // Which rows need the potential (conductors), which the normal field (interfaces, and the
     // zero-thickness strips between two media, for their free charge).
+    // Each panel as a source, and as a row's collocation point (by row, padded for the vector
+    // kernel; between planes with sin and cos of (pi / 2b) y).
+    const double half = meshed->open ? 0 : pi / (2 * meshed->total);
+    const int padded = ColumnTargets::padded(N);
     std::vector<char> wantP(N), wantE(N);
     std::vector<Source> sources(N);
+    std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded), tsn(padded), tcs(padded);
     for (int i = 0; i < N; ++i) {
         const Panel& p = panels[i];
         wantP[i] = p.kind != PanelKind::interface;
         wantE[i] =
             p.kind == PanelKind::interface || (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
-        sources[i] = sourceOf(p, meshed->open ? 0 : pi / (2 * meshed->total));
-    }
-    std::vector<Target> targets(N);
-    for (int i = 0; i < N; ++i) {
-        const double k = meshed->open ? 0 : pi / (2 * meshed->total);
-        targets[i] = {panels[i].mx, panels[i].my, std::sin(k * panels[i].my), std::cos(k * panels[i].my)};
+        sources[i] = sourceOf(p, half);
+        tx[i] = p.mx;
+        ty[i] = p.my;
+        tnx[i] = p.nx;
+        tny[i] = p.ny;
+        tsn[i] = std::sin(half * p.my);
+        tcs[i] = std::cos(half * p.my);
     }
     const OnePlane one(settings);
     const TwoPlanes two(meshed->total, settings);
@@ -816,16 +822,6 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     }
     // The columns by the vector kernel, then the entries it cannot take (near the panel, and the
     // zero-thickness strips' extra rows) one by one.
-    const int padded = ColumnTargets::padded(N);
-    std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded), tsn(padded), tcs(padded);
-    for (int i = 0; i < N; ++i) {
-        tx[i] = panels[i].mx;
-        ty[i] = panels[i].my;
-        tnx[i] = panels[i].nx;
-        tny[i] = panels[i].ny;
-        tsn[i] = targets[i].sn;
-        tcs[i] = targets[i].cs;
-    }
     const ColumnTargets columnTargets{.x = tx.data(),
                                       .y = ty.data(),
                                       .nx = tnx.data(),
@@ -864,8 +860,9 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                 one.add(d, t.mx, t.my, src, p, e, i == j);
                 if (mirror) one.add(m, t.mx, t.my, img, p, e, false);
             } else {
-                two.add(d, targets[i], src, p, e, i == j);
-                if (mirror) two.add(m, targets[i], img, p, e, false);
+                const Target at{tx[i], ty[i], tsn[i], tcs[i]};
+                two.add(d, at, src, p, e, i == j);
+                if (mirror) two.add(m, at, img, p, e, false);
             }
             dcol[i] = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
             mcol[i] = p ? m.phi : m.ex * t.nx + m.ey * t.ny;

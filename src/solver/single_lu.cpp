@@ -19,22 +19,15 @@ namespace solver {
 
 namespace {
 
-// The wide instantiation's vectors pass between inlined helpers only, never across a call, so
-// the note that their ABI would differ without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic ignored "-Wpsabi"  // see Lanes
 
 constexpr int block = 32;
 
 template <int W>
-struct Lanes {
-    typedef float Vec __attribute__((vector_size(W * sizeof(float))));
-
-    [[gnu::always_inline]] static inline Vec load(const float* p) {
-        Vec v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    [[gnu::always_inline]] static inline void store(float* p, Vec v) { std::memcpy(p, &v, sizeof v); }
+struct Floats : Lanes<float, W> {
+    using typename Lanes<float, W>::Vec;
+    using Lanes<float, W>::load;
+    using Lanes<float, W>::store;
 
     // y[i] -= a x[i] for i in [from, to): to a multiple of W, from any row.
     [[gnu::always_inline]] static inline void axpy(float* y, const float* x, float a, int from, int to) {
@@ -167,21 +160,20 @@ struct Lanes {
 };
 
 bool factorPortable(float* a, int n, std::ptrdiff_t ld, int* pivot, float* scratch) {
-    return Lanes<4>::factor(a, n, ld, pivot, scratch);
+    return Floats<4>::factor(a, n, ld, pivot, scratch);
 }
 void solvePortable(const float* a, int n, std::ptrdiff_t ld, const int* pivot, const double* b, double* x,
                    float* w) {
-    Lanes<4>::solve(a, n, ld, pivot, b, x, w);
+    Floats<4>::solve(a, n, ld, pivot, b, x, w);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KORVAT_WIDE_LU 1
+#ifdef KORVAT_WIDE_VECTORS
 [[gnu::target("avx2,fma")]] bool factorWide(float* a, int n, std::ptrdiff_t ld, int* pivot, float* scratch) {
-    return Lanes<8>::factor(a, n, ld, pivot, scratch);
+    return Floats<8>::factor(a, n, ld, pivot, scratch);
 }
 [[gnu::target("avx2,fma")]] void solveWide(const float* a, int n, std::ptrdiff_t ld, const int* pivot,
                                            const double* b, double* x, float* w) {
-    Lanes<8>::solve(a, n, ld, pivot, b, x, w);
+    Floats<8>::solve(a, n, ld, pivot, b, x, w);
 }
 #endif
 
@@ -200,14 +192,14 @@ float* SingleLU::prepare(int n) {
 
 bool SingleLU::factor(VectorCode code) {
     wide_ = code == VectorCode::best && wideVectors();
-#ifdef KORVAT_WIDE_LU
+#ifdef KORVAT_WIDE_VECTORS
     if (wide_) return factorWide(a_.data(), n_, ld_, pivot_.data(), scratch_.data());
 #endif
     return factorPortable(a_.data(), n_, ld_, pivot_.data(), scratch_.data());
 }
 
 void SingleLU::solve(const double* b, double* x) {
-#ifdef KORVAT_WIDE_LU
+#ifdef KORVAT_WIDE_VECTORS
     if (wide_) return solveWide(a_.data(), n_, ld_, pivot_.data(), b, x, work_.data());
 #endif
     solvePortable(a_.data(), n_, ld_, pivot_.data(), b, x, work_.data());
