@@ -364,6 +364,18 @@ const Geometry refinementTable[] = {
     {"ms_w07_t036_mask0007_er13",
      G::microstrip,
      {.W = 0.6679, .t = 0.3574, .h = 1, .er = 9.013, .maskThickness = 0.006727, .maskEr = 12.56}},
+    // Thick copper under a thin mask: the steps beside its sides a hundredth of the copper's
+    // height off them, graded along it; and a mask of high Er on a board of low Er, whose
+    // surface and the board's under it must face each other panel for panel.
+    {"ms_w024_t042_mask0002",
+     G::microstrip,
+     {.W = 0.241, .t = 0.4231, .h = 1, .er = 1.35, .maskThickness = 0.001906, .maskEr = 4.18}},
+    {"ms_w028_t023_mask0002_er12_board13",
+     G::microstrip,
+     {.W = 0.2841, .t = 0.2333, .h = 1, .er = 1.278, .maskThickness = 0.001786, .maskEr = 11.77}},
+    {"ms_w021_t022_mask004_er12_board11",
+     G::microstrip,
+     {.W = 0.2091, .t = 0.2201, .h = 1, .er = 1.097, .maskThickness = 0.0391, .maskEr = 12.19}},
     // Stripline, centred and offset, one Er or two.
     {"sl_w005_t002", G::stripline, {}, {.W = 0.05, .t = 0.02, .h = 0.5, .hAbove = 0.5, .er = 3}},
     {"sl_w05_t01_offset",
@@ -400,6 +412,11 @@ const Geometry refinementTable[] = {
      {.W = 10, .t = 0.1, .h = 1, .er = 4.4, .maskThickness = 0.01, .maskEr = 3.5},
      {},
      1},
+    {"msp_w04_s15_t018_mask0013",
+     G::microstripPair,
+     {.W = 0.4017, .t = 0.1812, .h = 1, .er = 1.354, .maskThickness = 0.001309, .maskEr = 2.566},
+     {},
+     1.528},
     {"msp_w02_s35_t02_mask003_er12",
      G::microstripPair,
      {.W = 0.2057, .t = 0.198, .h = 1, .er = 2.86, .maskThickness = 0.03178, .maskEr = 12.02},

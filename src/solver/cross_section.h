@@ -92,8 +92,9 @@ struct MeshSettings {
     double surfaceGrowth = 0.15;      // the same along dielectric surfaces running out
     double capFraction = 0.25;        // longest panel near conductors, times min(width, height)
     double coatingFirstPanel = 0.03;  // panel at a coating corner, times the coating's thickness
-    double coatingStepsFrom = 3.5;    // a coating of higher Er has its steps graded harder (up to
-                                      //   an Er of 13)
+    double stepGrowth = 0.2;          // the growth along the coating's steps beside the
+                                      //   conductors' sides
+    double coatingStepsFrom = 3.5;    // a coating of higher Er is graded harder (up to an Er of 13)
     double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
     double farGrowthFrom = 2;         //   widest feature
     double middleGrowth = 0.25;       // over one plane, the growth along a conductor's face

@@ -39,6 +39,7 @@ MeshSettings MeshSettings::refined(double factor) const {
     m.middleGrowthFrom *= factor;
     m.capFraction /= factor;
     m.coatingFirstPanel /= factor;
+    m.stepGrowth /= factor;
     m.exactWithin *= factor;
     m.maxPanels = std::max(m.maxPanels, static_cast<int>(m.maxPanels * factor * 1.5));
     return m;
@@ -544,9 +545,13 @@ struct Meshed {
     double total = 0;  // the height of the layers: the plane spacing when closed
 };
 
-// The panels of the (normalised) cross-section, on its right half when mirrored; the coating's
-// steps graded for its Er when `hardSteps`.
-Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings& settings, bool hardSteps) {
+// The panels of the (normalised) cross-section, on its right half when mirrored; the coating
+// graded for its Er to the power `hardness`.
+struct Hardness {
+    double steps, surfaces;
+};
+Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings& settings,
+                         Hardness hardness) {
     const int nLayers = static_cast<int>(s.layers.size());
     std::vector<double> level(nLayers);
     double y = 0;
@@ -622,7 +627,63 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         }
     }
 
-    // Dielectric interfaces on each level between the conductors standing there.
+    // The coating's outer surface: a skyline over the top level, coat above the bare board and
+    // coat above each conductor's top, its sides coat out from the conductor's.
+    const bool coated = coat > 0 && coatEr != 1;
+    const int top = nLayers - 1;
+    const double base = level[top];
+    std::vector<double> xs{-far, far};
+    for (const Conductor& c : s.conductors)
+        if (c.surface == top) {
+            xs.push_back(c.left - coat);
+            xs.push_back(c.right + coat);
+        }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    auto height = [&](double x) {
+        double hgt = coat;
+        for (const Conductor& c : s.conductors)
+            if (c.surface == top && x > c.left - coat && x < c.right + coat)
+                hgt = std::max(hgt, c.thickness + coat);
+        return hgt;
+    };
+    // Against air, the corners of a coating of high Er are nearly as singular as the copper's,
+    // and its charge (the bound charge of a thin layer that carries the field sideways) is
+    // steeper along its surfaces. The error grows about as Er - 1, so the grading tightens with
+    // its square root r: the first panel on the steps beside the conductors' sides as its fourth
+    // power, the growth along the steps and the surfaces as its first. `hardness` (0 to 1) takes
+    // r to that power, for a mesh that must fit fewer panels.
+    const double r2 =
+        coated ? (std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) / (settings.coatingStepsFrom - 1)
+               : 1.0;
+    const double hard = std::pow(r2, hardness.steps / 2), hardSurface = std::pow(r2, hardness.surfaces / 2);
+    const End cc{true, settings.coatingFirstPanel * coat};
+    const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
+    const double stepGrowth = settings.stepGrowth / hard, coatGrowth = settings.surfaceGrowth / hardSurface;
+    double smallCap = inf, middle = inf;
+    for (const Conductor& c : s.conductors) {
+        smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
+        middle = std::min(middle, settings.middleGrowthFrom * std::min(c.right - c.left + 2 * coat, base));
+    }
+    // Its horizontal runs, one between each two steps: over a conductor capped as the conductors
+    // are, over the bare board as the board.
+    struct Run {
+        double a, b, height;
+        End ea, eb;
+    };
+    std::vector<Run> runs;
+    if (coated)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            runs.push_back({xs[i], xs[i + 1], height((xs[i] + xs[i + 1]) / 2), i == 0 ? loose : cc,
+                            i + 2 == xs.size() ? loose : cc});
+
+    // Dielectric interfaces on each level between the conductors standing there. Under a run of
+    // the coating over the bare board, the board's surface is cut at the same points as the
+    // coating's, graded alike: the two lie a coat's thickness apart, and their bound charges are
+    // large and opposite (nearly so for a coating of high Er). Unaligned, each collocation point
+    // saw the other surface's piecewise-constant charge jump within a coat's thickness, and the
+    // small difference the field outside sees came out erratic: a small change to the grading
+    // moved Z0 by up to 0.6 %.
     const double interfaceCap = open ? std::numeric_limits<double>::infinity() : total / 2;
     for (int k = 0; k < nLayers; ++k) {
         if (!open && k == nLayers - 1) break;  // the upper plane
@@ -632,72 +693,45 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         for (const Conductor& c : s.conductors)
             if (c.surface == k) feet.push_back({c.left, c.right});
         std::sort(feet.begin(), feet.end());
+        auto add = [&](double a, double b, End ea, End eb, double growth) {
+            fits &= mesh.add(a, level[k], b, level[k], ea, eb, growth, interfaceCap, 0, 1,
+                             PanelKind::interface, -1, ePlus, eMinus, knee);
+        };
+        // The level's surface from a to b, cut under the coating's bare runs.
+        auto piece = [&](double a, double b, End ea, End eb) {
+            if (k == top)
+                for (const Run& r : runs) {
+                    if (r.height != coat || r.b <= a || r.a >= b) continue;
+                    if (r.a > a) add(a, r.a, ea, r.ea, settings.surfaceGrowth);
+                    add(std::max(a, r.a), std::min(b, r.b), r.a >= a ? r.ea : ea, r.b <= b ? r.eb : eb,
+                        coatGrowth);
+                    if (r.b >= b) return;
+                    a = r.b;
+                    ea = r.eb;
+                }
+            add(a, b, ea, eb, settings.surfaceGrowth);
+        };
         double x = -far;
         End from = loose;
         for (const auto& [l, r] : feet) {
-            fits &= mesh.add(x, level[k], l, level[k], from, corner, settings.surfaceGrowth, interfaceCap, 0,
-                             1, PanelKind::interface, -1, ePlus, eMinus, knee);
+            piece(x, l, from, corner);
             x = r;
             from = corner;
         }
-        fits &= mesh.add(x, level[k], far, level[k], from, loose, settings.surfaceGrowth, interfaceCap, 0, 1,
-                         PanelKind::interface, -1, ePlus, eMinus, knee);
+        piece(x, far, from, loose);
     }
 
-    // The coating's outer surface: a skyline over the top level, coat above the bare board and
-    // coat above each conductor's top, its sides coat out from the conductor's.
-    if (coat > 0 && coatEr != 1) {
-        const double base = level[nLayers - 1];
-        std::vector<double> xs{-far, far};
-        for (const Conductor& c : s.conductors)
-            if (c.surface == nLayers - 1) {
-                xs.push_back(c.left - coat);
-                xs.push_back(c.right + coat);
-            }
-        std::sort(xs.begin(), xs.end());
-        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        auto height = [&](double x) {
-            double hgt = coat;
-            for (const Conductor& c : s.conductors)
-                if (c.surface == nLayers - 1 && x > c.left - coat && x < c.right + coat)
-                    hgt = std::max(hgt, c.thickness + coat);
-            return hgt;
-        };
-        const End cc{true, settings.coatingFirstPanel * coat};
-        // The steps beside the conductors' sides: against air, the corners of a coating of high Er
-        // are nearly as singular as the copper's, and the charge along the steps follows the
-        // sides' within a coating's thickness of the ends. Their error grows about as Er - 1, so
-        // the grading tightens with its square root: the first panel as its fourth power, the
-        // growth as its first.
-        const double hard = hardSteps ? std::sqrt((std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) /
-                                                  (settings.coatingStepsFrom - 1))
-                                      : 1.0;
-        const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
-        double smallCap = std::numeric_limits<double>::infinity(), middle = smallCap;
-        for (const Conductor& c : s.conductors) {
-            smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
-            middle =
-                std::min(middle, settings.middleGrowthFrom * std::min(c.right - c.left + 2 * coat, base));
-        }
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-            const double xa = xs[i], xb = xs[i + 1];
-            const double hgt = height((xa + xb) / 2);
-            // Over a conductor capped as the conductors are; over the bare board as the board.
-            const bool overConductor = hgt > coat;
-            const End ea = i == 0 ? loose : cc, eb = i + 2 == xs.size() ? loose : cc;
-            fits &= mesh.add(xa, base + hgt, xb, base + hgt, ea, eb, settings.surfaceGrowth,
-                             overConductor ? smallCap : std::numeric_limits<double>::infinity(), 0, 1,
-                             PanelKind::interface, -1, 1.0, coatEr, knee, middle);
-            if (i + 2 < xs.size()) {
-                const double next = height((xb + xs[i + 2]) / 2);
-                if (next != hgt) {
-                    // A vertical step; its normal points out of the coating, to the lower side.
-                    const double nx = next > hgt ? -1 : 1;
-                    fits &= mesh.add(xb, base + hgt, xb, base + next, stepEnd, stepEnd,
-                                     settings.conductorGrowth / hard, smallCap, nx, 0, PanelKind::interface,
-                                     -1, 1.0, coatEr);
-                }
-            }
+    // The coating's runs, and its vertical steps between them.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& r = runs[i];
+        fits &= mesh.add(r.a, base + r.height, r.b, base + r.height, r.ea, r.eb, coatGrowth,
+                         r.height > coat ? smallCap : inf, 0, 1, PanelKind::interface, -1, 1.0, coatEr, knee,
+                         middle);
+        if (i + 1 < runs.size() && runs[i + 1].height != r.height) {
+            // Its normal points out of the coating, to the lower side.
+            const double nx = runs[i + 1].height > r.height ? -1 : 1;
+            fits &= mesh.add(r.b, base + r.height, r.b, base + runs[i + 1].height, stepEnd, stepEnd,
+                             stepGrowth, smallCap, nx, 0, PanelKind::interface, -1, 1.0, coatEr);
         }
     }
     if (!fits) return Refusal{"the cross-section needs more boundary panels than the solver allows"};
@@ -705,23 +739,28 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     return Meshed{.panels = std::move(mesh.panels()), .open = open, .total = total};
 }
 
-// The mesh for a solve allowed `budget` panels: as the settings grade it, with the coating's
-// steps graded for its Er, while that fits; else with the plain steps; else with every first
-// panel 4, 16, 64, then 256 times longer, in a share of the budget. Those are the extremes (a gap, mask
-// or copper thousands of times thinner than the widest feature, whose corners would take more
-// panels than a solve can afford): less accurate, but solved in bounded time rather than
-// refused, and no slower than the slowest geometry graded as the settings say.
+// The mesh for a solve allowed `budget` panels: as the settings grade it, with the coating graded
+// for its Er, while that fits; else with the coating graded less for it, in steps down to not at
+// all; else with every first panel 4, 16, 64, then 256 times longer, in a share of the budget.
+// Those are the extremes (a gap, mask or copper thousands of times thinner than the widest
+// feature, whose corners would take more panels than a solve can afford): less accurate, but
+// solved in bounded time rather than refused, and no slower than the slowest geometry graded as
+// the settings say.
 constexpr double coarsenedShare = 0.85;
+// The coating graded less for its Er, step by step: its surfaces first, whose panels are many
+// and worth less (their growth), then its steps (their first panel and growth).
+constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
     const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
+    const bool graded = s.coating.thickness > 0 && s.coating.er > settings.coatingStepsFrom;
     for (const double coarser : {1.0, 4.0, 16.0, 64.0, 256.0}) {
         MeshSettings m = settings;
         m.firstPanel *= coarser;
         m.coatingFirstPanel *= coarser;
-        for (const bool hardSteps : {true, false}) {
-            if (!hardSteps && s.coating.thickness == 0) break;
-            auto mesh = meshWith(s, mirror, m, hardSteps);
+        for (const Hardness& hardness : hardnessLadder) {
+            if (&hardness != hardnessLadder && !graded) break;  // the same mesh again
+            auto mesh = meshWith(s, mirror, m, hardness);
             if (!mesh && mesh.refusal() != tooMany) return mesh;
             if (mesh &&
                 static_cast<double>(mesh->panels.size()) <= budget * (coarser > 1 ? coarsenedShare : 1))
