@@ -366,13 +366,16 @@ const Geometry refinementTable[] = {
      {.W = 0.6679, .t = 0.3574, .h = 1, .er = 9.013, .maskThickness = 0.006727, .maskEr = 12.56}},
     // Thick copper under a thin mask: the steps beside its sides a hundredth of the copper's
     // height off them, graded along it; and a mask of high Er on a board of low Er, whose
-    // surface and the board's under it must face each other panel for panel.
+    // surface and the board's (or a flat strip's) under it must face each other panel for panel.
     {"ms_w024_t042_mask0002",
      G::microstrip,
      {.W = 0.241, .t = 0.4231, .h = 1, .er = 1.35, .maskThickness = 0.001906, .maskEr = 4.18}},
     {"ms_w028_t023_mask0002_er12_board13",
      G::microstrip,
      {.W = 0.2841, .t = 0.2333, .h = 1, .er = 1.278, .maskThickness = 0.001786, .maskEr = 11.77}},
+    {"ms_w12_t0_mask0003_er12",
+     G::microstrip,
+     {.W = 1.169, .t = 0, .h = 1, .er = 1.924, .maskThickness = 0.003428, .maskEr = 12.42}},
     {"ms_w021_t022_mask004_er12_board11",
      G::microstrip,
      {.W = 0.2091, .t = 0.2201, .h = 1, .er = 1.097, .maskThickness = 0.0391, .maskEr = 12.19}},

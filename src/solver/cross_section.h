@@ -87,24 +87,26 @@ struct CrossSection {
 // (under 0.01 h) over thick copper (up to 0.2 % and 0.4 %), most under a coating of Er far
 // above the board's (up to 0.7 % and 1.4 %: docs/accuracy.md).
 struct MeshSettings {
-    double firstPanel = 1e-3;         // panel at a conductor corner, times the smallest feature
-    double conductorGrowth = 0.4;     // each panel this much longer per panel length from a corner
-    double surfaceGrowth = 0.15;      // the same along dielectric surfaces running out
-    double capFraction = 0.25;        // longest panel near conductors, times min(width, height)
-    double coatingFirstPanel = 0.03;  // panel at a coating corner, times the coating's thickness
-    double stepGrowth = 0.2;          // the growth along the coating's steps beside the
-                                      //   conductors' sides
-    double coatingStepsFrom = 3.5;    // a coating of higher Er is graded harder (up to an Er of 13)
-    double farGrowth = 0.5;           // the growth along them beyond farGrowthFrom times the
-    double farGrowthFrom = 2;         //   widest feature
-    double middleGrowth = 0.25;       // over one plane, the growth along a conductor's face
-    double middleGrowthFrom = 1;      //   beyond this many times min(width, height) from a corner
-    double farExtent = 100;           // open surfaces run this many times the widest feature out
-    double exactWithin = 2;           // panel integrals exact nearer than this many panel lengths,
-                                      // two Gauss points beyond
-    int maxPanels = 750;              // the most a solve may have (a pair, or two planes, 0.85 of
-                                      // it; both, 0.72): a mesh needing more gets coarser corners
-                                      // (within 0.85 of that), or is refused
+    double firstPanel = 1e-3;          // panel at a conductor corner, times the smallest feature
+    double conductorGrowth = 0.4;      // each panel this much longer per panel length from a corner
+    double surfaceGrowth = 0.15;       // the same along dielectric surfaces running out
+    double capFraction = 0.25;         // longest panel near conductors, times min(width, height)
+    double coatingFirstPanel = 0.03;   // panel at a coating corner, times the coating's thickness
+    double stepGrowth = 0.2;           // the growth along the coating's steps beside the
+                                       //   conductors' sides
+    double coveredStripGrowth = 0.25;  // along a zero-thickness strip under a coating, and the
+                                       //   coating over it
+    double coatingStepsFrom = 3.5;     // a coating of higher Er is graded harder (up to an Er of 13)
+    double farGrowth = 0.5;            // the growth along them beyond farGrowthFrom times the
+    double farGrowthFrom = 2;          //   widest feature
+    double middleGrowth = 0.25;        // over one plane, the growth along a conductor's face
+    double middleGrowthFrom = 1;       //   beyond this many times min(width, height) from a corner
+    double farExtent = 100;            // open surfaces run this many times the widest feature out
+    double exactWithin = 2;            // panel integrals exact nearer than this many panel lengths,
+                                       // two Gauss points beyond
+    int maxPanels = 750;               // the most a solve may have (a pair, or two planes, 0.85 of
+                                       // it; both, 0.72): a mesh needing more gets coarser corners
+                                       // (within 0.85 of that), or is refused
 
     // Every length and growth divided by `factor`, the quadrature widened by it: a reference.
     MeshSettings refined(double factor) const;

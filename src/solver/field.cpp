@@ -40,6 +40,7 @@ MeshSettings MeshSettings::refined(double factor) const {
     m.capFraction /= factor;
     m.coatingFirstPanel /= factor;
     m.stepGrowth /= factor;
+    m.coveredStripGrowth /= factor;
     m.exactWithin *= factor;
     m.maxPanels = std::max(m.maxPanels, static_cast<int>(m.maxPanels * factor * 1.5));
     return m;
@@ -597,46 +598,18 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     const double inf = std::numeric_limits<double>::infinity();
     bool fits = true;
 
-    // Conductor faces, counter-clockwise, each with its outward normal.
-    for (std::size_t i = 0; i < s.conductors.size(); ++i) {
-        const Conductor& c = s.conductors[i];
-        const int ci = static_cast<int>(i);
-        const double yb = level[c.surface], yt = yb + c.thickness;
-        double room = yb;
-        if (!open || c.surface + 1 < nLayers) {
-            const double next = c.surface + 1 < nLayers ? level[c.surface + 1] : total;
-            room = std::min(room, next - yt);
-        }
-        const double w = c.right - c.left;
-        double cap = settings.capFraction * std::min(w, room);
-        const double middle = settings.middleGrowthFrom * std::min(w, room);
-        const double g = settings.conductorGrowth;
-        const double up = above(c.surface), down = s.layers[c.surface].er;
-        if (c.thickness > 0) {
-            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1, PanelKind::conductor, ci,
-                             down, down, inf, middle);
-            fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0, PanelKind::conductor, ci,
-                             up, up, inf, middle);
-            fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1, PanelKind::conductor, ci,
-                             up, up, inf, middle);
-            fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0, PanelKind::conductor, ci,
-                             up, up, inf, middle);
-        } else {
-            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1, PanelKind::thinConductor,
-                             ci, up, down, inf, middle);
-        }
-    }
-
     // The coating's outer surface: a skyline over the top level, coat above the bare board and
     // coat above each conductor's top, its sides coat out from the conductor's.
     const bool coated = coat > 0 && coatEr != 1;
     const int top = nLayers - 1;
     const double base = level[top];
     std::vector<double> xs{-far, far};
+    // A zero-thickness strip under it: a flat coating, cut above the strip's edges.
+    auto thinUnder = [&](const Conductor& c) { return c.surface == top && c.thickness == 0; };
     for (const Conductor& c : s.conductors)
         if (c.surface == top) {
-            xs.push_back(c.left - coat);
-            xs.push_back(c.right + coat);
+            xs.push_back(thinUnder(c) ? c.left : c.left - coat);
+            xs.push_back(thinUnder(c) ? c.right : c.right + coat);
         }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
@@ -665,17 +638,77 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         smallCap = std::min(smallCap, settings.capFraction * std::min(c.right - c.left + 2 * coat, base));
         middle = std::min(middle, settings.middleGrowthFrom * std::min(c.right - c.left + 2 * coat, base));
     }
+    // A conductor's faces: growth, cap and where the middle grows again, from its width and its
+    // room to the next plane or interface. A zero-thickness strip under a coating is graded finer
+    // (for the coating's Er, as its surfaces are), and the coating over it alike: it runs a
+    // coat's thickness above the strip, cut at the same points (as the board is under the
+    // coating, below).
+    struct FaceGrade {
+        double growth, cap, middle;
+    };
+    auto faceGrade = [&](const Conductor& c) {
+        const double yt = level[c.surface] + c.thickness;
+        double room = level[c.surface];
+        if (!open || c.surface + 1 < nLayers) {
+            const double next = c.surface + 1 < nLayers ? level[c.surface + 1] : total;
+            room = std::min(room, next - yt);
+        }
+        const double w = c.right - c.left;
+        const double g = coated && thinUnder(c)
+                             ? std::min(settings.conductorGrowth, settings.coveredStripGrowth / hardSurface)
+                             : settings.conductorGrowth;
+        return FaceGrade{g, settings.capFraction * std::min(w, room),
+                         settings.middleGrowthFrom * std::min(w, room)};
+    };
+
+    // Conductor faces, counter-clockwise, each with its outward normal.
+    for (std::size_t i = 0; i < s.conductors.size(); ++i) {
+        const Conductor& c = s.conductors[i];
+        const int ci = static_cast<int>(i);
+        const double yb = level[c.surface], yt = yb + c.thickness;
+        const auto [g, cap, middle] = faceGrade(c);
+        const double up = above(c.surface), down = s.layers[c.surface].er;
+        if (c.thickness > 0) {
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, -1, PanelKind::conductor, ci,
+                             down, down, inf, middle);
+            fits &= mesh.add(c.right, yb, c.right, yt, corner, corner, g, cap, 1, 0, PanelKind::conductor, ci,
+                             up, up, inf, middle);
+            fits &= mesh.add(c.right, yt, c.left, yt, corner, corner, g, cap, 0, 1, PanelKind::conductor, ci,
+                             up, up, inf, middle);
+            fits &= mesh.add(c.left, yt, c.left, yb, corner, corner, g, cap, -1, 0, PanelKind::conductor, ci,
+                             up, up, inf, middle);
+        } else {
+            fits &= mesh.add(c.left, yb, c.right, yb, corner, corner, g, cap, 0, 1, PanelKind::thinConductor,
+                             ci, up, down, inf, middle);
+        }
+    }
+
     // Its horizontal runs, one between each two steps: over a conductor capped as the conductors
     // are, over the bare board as the board.
     struct Run {
         double a, b, height;
         End ea, eb;
+        double growth, cap, middle;
     };
     std::vector<Run> runs;
+    auto stripAt = [&](double x) -> const Conductor* {  // the zero-thickness strip with an edge at x
+        for (const Conductor& c : s.conductors)
+            if (thinUnder(c) && (c.left == x || c.right == x)) return &c;
+        return nullptr;
+    };
     if (coated)
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-            runs.push_back({xs[i], xs[i + 1], height((xs[i] + xs[i + 1]) / 2), i == 0 ? loose : cc,
-                            i + 2 == xs.size() ? loose : cc});
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const double a = xs[i], b = xs[i + 1], hgt = height((a + b) / 2);
+            const End ea = i == 0 ? loose : stripAt(a) ? corner : cc;
+            const End eb = i + 2 == xs.size() ? loose : stripAt(b) ? corner : cc;
+            const Conductor* over = stripAt(a);
+            if (over && over->left == a && over->right == b) {
+                const FaceGrade f = faceGrade(*over);
+                runs.push_back({a, b, hgt, ea, eb, f.growth, f.cap, f.middle});
+            } else {
+                runs.push_back({a, b, hgt, ea, eb, coatGrowth, hgt > coat ? smallCap : inf, middle});
+            }
+        }
 
     // Dielectric interfaces on each level between the conductors standing there. Under a run of
     // the coating over the bare board, the board's surface is cut at the same points as the
@@ -704,7 +737,7 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
                     if (r.height != coat || r.b <= a || r.a >= b) continue;
                     if (r.a > a) add(a, r.a, ea, r.ea, settings.surfaceGrowth);
                     add(std::max(a, r.a), std::min(b, r.b), r.a >= a ? r.ea : ea, r.b <= b ? r.eb : eb,
-                        coatGrowth);
+                        r.growth);
                     if (r.b >= b) return;
                     a = r.b;
                     ea = r.eb;
@@ -724,9 +757,8 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     // The coating's runs, and its vertical steps between them.
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& r = runs[i];
-        fits &= mesh.add(r.a, base + r.height, r.b, base + r.height, r.ea, r.eb, coatGrowth,
-                         r.height > coat ? smallCap : inf, 0, 1, PanelKind::interface, -1, 1.0, coatEr, knee,
-                         middle);
+        fits &= mesh.add(r.a, base + r.height, r.b, base + r.height, r.ea, r.eb, r.growth, r.cap, 0, 1,
+                         PanelKind::interface, -1, 1.0, coatEr, knee, r.middle);
         if (i + 1 < runs.size() && runs[i + 1].height != r.height) {
             // Its normal points out of the coating, to the lower side.
             const double nx = runs[i + 1].height > r.height ? -1 : 1;
@@ -751,6 +783,15 @@ constexpr double coarsenedShare = 0.85;
 // and worth less (their growth), then its steps (their first panel and growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
+// What a mesh costs against the budget: a panel each, and another for each panel of a
+// zero-thickness strip, whose row of normal fields is worked out entry by entry.
+double cost(const Meshed& m) {
+    return static_cast<double>(
+        std::count_if(m.panels.begin(), m.panels.end(),
+                      [](const Panel& p) { return p.kind == PanelKind::thinConductor; }) +
+        m.panels.size());
+}
+
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
     const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
     const bool graded = s.coating.thickness > 0 && s.coating.er > settings.coatingStepsFrom;
@@ -762,9 +803,7 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
             if (&hardness != hardnessLadder && !graded) break;  // the same mesh again
             auto mesh = meshWith(s, mirror, m, hardness);
             if (!mesh && mesh.refusal() != tooMany) return mesh;
-            if (mesh &&
-                static_cast<double>(mesh->panels.size()) <= budget * (coarser > 1 ? coarsenedShare : 1))
-                return mesh;
+            if (mesh && cost(*mesh) <= budget * (coarser > 1 ? coarsenedShare : 1)) return mesh;
         }
     }
     return Refusal{tooMany};
