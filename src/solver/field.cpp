@@ -546,6 +546,10 @@ struct Meshed {
     double total = 0;  // the height of the layers: the plane spacing when closed
 };
 
+// A zero-thickness strip between two media: its free charge needs the normal field at its
+// panels, a row of T beside the panel's own.
+bool hasFieldRow(const Panel& p) { return p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus; }
+
 // The panels of the (normalised) cross-section, on its right half when mirrored; the coating
 // graded for its Er to the power `hardness`.
 struct Hardness {
@@ -783,13 +787,11 @@ constexpr double coarsenedShare = 0.85;
 // and worth less (their growth), then its steps (their first panel and growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
-// What a mesh costs against the budget: a panel each, and another for each panel of a
-// zero-thickness strip, whose row of normal fields is worked out entry by entry.
+// What a mesh costs against the budget: a panel each, and another for each panel with a row of
+// normal fields besides its own, which is worked out entry by entry.
 double cost(const Meshed& m) {
-    return static_cast<double>(
-        std::count_if(m.panels.begin(), m.panels.end(),
-                      [](const Panel& p) { return p.kind == PanelKind::thinConductor; }) +
-        m.panels.size());
+    return static_cast<double>(std::count_if(m.panels.begin(), m.panels.end(), hasFieldRow) +
+                               m.panels.size());
 }
 
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
@@ -845,8 +847,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     for (int i = 0; i < N; ++i) {
         const Panel& p = panels[i];
         wantP[i] = p.kind != PanelKind::interface;
-        wantE[i] =
-            p.kind == PanelKind::interface || (p.kind == PanelKind::thinConductor && p.epsPlus != p.epsMinus);
+        wantE[i] = p.kind == PanelKind::interface || hasFieldRow(p);
         sources[i] = sourceOf(p, half);
         tx[i] = p.mx;
         ty[i] = p.my;
