@@ -569,6 +569,10 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         return k + 1 < nLayers ? s.layers[k + 1].er : coatEr;
     };
 
+    const int top = nLayers - 1;
+    // A zero-thickness strip under the coating: a flat coating, cut above the strip's edges.
+    auto thinUnder = [&](const Conductor& c) { return c.surface == top && c.thickness == 0; };
+
     // The smallest feature: widths, gaps, thicknesses, layers, coating.
     double smallest = std::numeric_limits<double>::infinity();
     double span = 0;
@@ -591,7 +595,12 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
         for (const Conductor& c : s.conductors)
             if (c.left > 0) smallest = std::min(smallest, 2 * c.left);
     }
-    if (coat > 0) smallest = std::min(smallest, coat);
+    // The coating too; but where it lies flat over zero-thickness strips alone (no steps beside
+    // them), at ten times its thickness: the strips' edges need no finer panels for it, and
+    // a thin coating's 1e-3 of its thickness there took the panels its Er's grading wanted.
+    bool flat = true;
+    for (const Conductor& c : s.conductors) flat = flat && thinUnder(c);
+    if (coat > 0) smallest = std::min(smallest, flat ? 10 * coat : coat);
     const double h0 = settings.firstPanel * smallest;
     const double far = open ? settings.farExtent * std::max(2 * span, total) : span + 12 * total;
 
@@ -605,11 +614,8 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     // The coating's outer surface: a skyline over the top level, coat above the bare board and
     // coat above each conductor's top, its sides coat out from the conductor's.
     const bool coated = coat > 0 && coatEr != 1;
-    const int top = nLayers - 1;
     const double base = level[top];
     std::vector<double> xs{-far, far};
-    // A zero-thickness strip under it: a flat coating, cut above the strip's edges.
-    auto thinUnder = [&](const Conductor& c) { return c.surface == top && c.thickness == 0; };
     for (const Conductor& c : s.conductors)
         if (c.surface == top) {
             xs.push_back(thinUnder(c) ? c.left : c.left - coat);
@@ -629,13 +635,15 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     // steeper along its surfaces. The error grows about as Er - 1, so the grading tightens with
     // its square root r: the first panel on the steps beside the conductors' sides as its fourth
     // power, the growth along the steps and the surfaces as its first. `hardness` (0 to 1) takes
-    // r to that power, for a mesh that must fit fewer panels.
+    // the growths' r to that power, for a mesh that must fit fewer panels; the first panel keeps
+    // its r^4 (a few panels more at each end, and half the error of a thin coating over thick
+    // copper where the steps' growth must be given up).
     const double r2 =
         coated ? (std::clamp(coatEr, settings.coatingStepsFrom, 13.0) - 1) / (settings.coatingStepsFrom - 1)
                : 1.0;
     const double hard = std::pow(r2, hardness.steps / 2), hardSurface = std::pow(r2, hardness.surfaces / 2);
     const End cc{true, settings.coatingFirstPanel * coat};
-    const End stepEnd{true, cc.first / (hard * hard * hard * hard)};
+    const End stepEnd{true, cc.first / (r2 * r2)};
     const double stepGrowth = settings.stepGrowth / hard, coatGrowth = settings.surfaceGrowth / hardSurface;
     double smallCap = inf, middle = inf;
     for (const Conductor& c : s.conductors) {
@@ -787,12 +795,9 @@ constexpr double coarsenedShare = 0.85;
 // and worth less (their growth), then its steps (their first panel and growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
-// What a mesh costs against the budget: a panel each, and another for each panel with a row of
-// normal fields besides its own, which is worked out entry by entry.
-double cost(const Meshed& m) {
-    return static_cast<double>(std::count_if(m.panels.begin(), m.panels.end(), hasFieldRow) +
-                               m.panels.size());
-}
+// What a mesh costs against the budget: a panel each (a row of normal fields besides its own
+// adds to the fill alone, a small part of the time).
+double cost(const Meshed& m) { return static_cast<double>(m.panels.size()); }
 
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
     const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
@@ -899,8 +904,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         jump[i] = i < M ? 1 : panels[i].epsPlus - panels[i].epsMinus;
         diag[i] = i < M ? 0 : (panels[i].epsPlus + panels[i].epsMinus) / 2;
     }
-    // The columns by the vector kernel, then the entries it cannot take (near the panel, and the
-    // zero-thickness strips' extra rows) one by one.
+    // The columns by the vector kernel, then the entries near the panel, which its two-point rule
+    // cannot take, one by one.
     const ColumnTargets columnTargets{.x = tx.data(),
                                       .y = ty.data(),
                                       .nx = tnx.data(),
@@ -910,8 +915,29 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                                       .rows = N,
                                       .potentialRows = M};
     const double spacing = meshed->open ? 0 : meshed->total;
-    std::vector<double> dcol(padded), mcol(padded, 0), dn(N), mn(N);
-    std::vector<unsigned char> nearRow(padded, 1);
+    // The zero-thickness strips' panels again, as rows of the normal field alone: their rows of T.
+    const int thinPadded = ColumnTargets::padded(nt);
+    std::vector<double> thx(thinPadded), thy(thinPadded), thnx(thinPadded), thny(thinPadded), thsn(thinPadded),
+        thcs(thinPadded);
+    for (int r = 0; r < nt; ++r) {
+        const int i = thin[r];
+        thx[r] = tx[i];
+        thy[r] = ty[i];
+        thnx[r] = tnx[i];
+        thny[r] = tny[i];
+        thsn[r] = tsn[i];
+        thcs[r] = tcs[i];
+    }
+    const ColumnTargets thinTargets{.x = thx.data(),
+                                    .y = thy.data(),
+                                    .nx = thnx.data(),
+                                    .ny = thny.data(),
+                                    .sn = thsn.data(),
+                                    .cs = thcs.data(),
+                                    .rows = nt,
+                                    .potentialRows = 0};
+    std::vector<double> dcol(padded), mcol(padded, 0), dn(thinPadded), mn(thinPadded, 0);
+    std::vector<unsigned char> nearRow(padded, 1), nearThin(thinPadded, 1);
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
         const Source& src = sources[j];
@@ -930,29 +956,32 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         const double within = settings.exactWithin * src.L;
         twoPointColumn(columnTargets, q, spacing, mirror, within * within, dcol.data(), mcol.data(),
                        nearRow.data());
-        for (int i = 0; i < N; ++i) {
-            const bool p = wantP[i], e = wantE[i];
-            if (!nearRow[i] && !(p && e)) continue;
+        if (nt > 0)
+            twoPointColumn(thinTargets, q, spacing, mirror, within * within, dn.data(), mn.data(), nearThin.data());
+        // The entries near the panel, exactly: a row's potential or normal field.
+        auto exact = [&](int i, bool potential, double& direct, double& image) {
             const Panel& t = panels[i];
             Accumulated d, m;
             if (meshed->open) {
-                one.add(d, t.mx, t.my, src, p, e, i == j);
-                if (mirror) one.add(m, t.mx, t.my, img, p, e, false);
+                one.add(d, t.mx, t.my, src, potential, !potential, i == j);
+                if (mirror) one.add(m, t.mx, t.my, img, potential, !potential, false);
             } else {
                 const Target at{tx[i], ty[i], tsn[i], tcs[i]};
-                two.add(d, at, src, p, e, i == j);
-                if (mirror) two.add(m, at, img, p, e, false);
+                two.add(d, at, src, potential, !potential, i == j);
+                if (mirror) two.add(m, at, img, potential, !potential, false);
             }
-            dcol[i] = p ? d.phi : d.ex * t.nx + d.ey * t.ny;
-            mcol[i] = p ? m.phi : m.ex * t.nx + m.ey * t.ny;
-            dn[i] = d.ex * t.nx + d.ey * t.ny;
-            mn[i] = m.ex * t.nx + m.ey * t.ny;
-        }
+            direct = potential ? d.phi : d.ex * t.nx + d.ey * t.ny;
+            image = potential ? m.phi : m.ex * t.nx + m.ey * t.ny;
+        };
+        for (int i = 0; i < N; ++i)
+            if (nearRow[i]) exact(i, wantP[i], dcol[i], mcol[i]);
+        for (int r = 0; r < nt; ++r)
+            if (nearThin[r]) exact(thin[r], false, dn[r], mn[r]);
         for (int k = 0; k < nm; ++k) {
             double* column = A[k].col(j).data();
             for (int i = 0; i < N; ++i) column[i] = jump[i] * (dcol[i] + sign[k] * mcol[i]);
             column[j] += diag[j];
-            for (int r = 0; r < nt; ++r) T[k](r, j) = dn[thin[r]] + sign[k] * mn[thin[r]];
+            for (int r = 0; r < nt; ++r) T[k](r, j) = dn[r] + sign[k] * mn[r];
         }
     }
 
