@@ -604,7 +604,11 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
     const double h0 = settings.firstPanel * smallest;
     const double far = open ? settings.farExtent * std::max(2 * span, total) : span + 12 * total;
 
-    const double knee = settings.farGrowthFrom * std::max(2 * span, total);
+    // Where the surfaces' panels grow faster: a few times the widest feature out, and no nearer
+    // than a coating's thickness times its Er (a thick coating of high Er carries the field
+    // sideways about that far, and graded out sooner it missed by twice the accuracy wanted).
+    const double knee =
+        settings.farGrowthFrom * std::max({2 * span, total, coat * (coat > 0 ? s.coating.er : 1.0)});
     Mesher mesh(mirror, settings, open ? std::numeric_limits<double>::infinity() : total / 2);
     const End corner{true, h0};
     const End loose{};
