@@ -789,14 +789,14 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
 
 // The mesh for a solve allowed `budget` panels: as the settings grade it, with the coating graded
 // for its Er, while that fits; else with the coating graded less for it, in steps down to not at
-// all; else with every first panel 4, 16, 64, then 256 times longer, in a share of the budget.
-// Those are the extremes (a gap, mask or copper thousands of times thinner than the widest
-// feature, whose corners would take more panels than a solve can afford): less accurate, but
-// solved in bounded time rather than refused, and no slower than the slowest geometry graded as
-// the settings say.
+// all; else with every first panel 2, 4, 8, 16, 64, then 256 times longer, in a share of the
+// budget. Those are the extremes (a gap, mask or copper thousands of times thinner than the
+// widest feature, whose corners would take more panels than a solve can afford): less accurate,
+// but solved in bounded time rather than refused, and no slower than the slowest geometry graded
+// as the settings say.
 constexpr double coarsenedShare = 0.85;
 // The coating graded less for its Er, step by step: its surfaces first, whose panels are many
-// and worth less (their growth), then its steps (their first panel and growth).
+// and worth less (their growth), then its steps (their growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
 // What a mesh costs against the budget: a panel each (a row of normal fields besides its own
@@ -806,7 +806,7 @@ double cost(const Meshed& m) { return static_cast<double>(m.panels.size()); }
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
     const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
     const bool graded = s.coating.thickness > 0 && s.coating.er > settings.coatingStepsFrom;
-    for (const double coarser : {1.0, 4.0, 16.0, 64.0, 256.0}) {
+    for (const double coarser : {1.0, 2.0, 4.0, 8.0, 16.0, 64.0, 256.0}) {
         MeshSettings m = settings;
         m.firstPanel *= coarser;
         m.coatingFirstPanel *= coarser;
