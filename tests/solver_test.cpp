@@ -379,6 +379,11 @@ const Geometry refinementTable[] = {
     {"ms_w021_t022_mask004_er12_board11",
      G::microstrip,
      {.W = 0.2091, .t = 0.2201, .h = 1, .er = 1.097, .maskThickness = 0.0391, .maskEr = 12.19}},
+    // A thick mask of high Er on a board of low Er carries the field sideways: its surfaces
+    // graded out no sooner than its thickness times its Er.
+    {"ms_w022_t008_mask047_er12_board13",
+     G::microstrip,
+     {.W = 0.2186, .t = 0.0817, .h = 1, .er = 1.303, .maskThickness = 0.4684, .maskEr = 12.38}},
     // Stripline, centred and offset, one Er or two.
     {"sl_w005_t002", G::stripline, {}, {.W = 0.05, .t = 0.02, .h = 0.5, .hAbove = 0.5, .er = 3}},
     {"sl_w05_t01_offset",
@@ -425,6 +430,19 @@ const Geometry refinementTable[] = {
      {.W = 0.2057, .t = 0.198, .h = 1, .er = 2.86, .maskThickness = 0.03178, .maskEr = 12.02},
      {},
      3.474},
+    // Under a thin mask of high Er: thick copper whose steps keep their first panel's grading
+    // when the budget takes their growth's, and flat strips whose edges the mask's 1e-3 would
+    // have given most of the panels.
+    {"msp_w015_s42_t04_mask0006_er9",
+     G::microstripPair,
+     {.W = 0.1487, .t = 0.405, .h = 1, .er = 3.33, .maskThickness = 0.0056, .maskEr = 9.28},
+     {},
+     4.16},
+    {"msp_w015_s01_t0_mask0002_er11",
+     G::microstripPair,
+     {.W = 0.1456, .t = 0, .h = 1, .er = 3.379, .maskThickness = 0.00218, .maskEr = 10.6},
+     {},
+     0.1027},
     {"slp_w05_s02_offset",
      G::striplinePair,
      {},
