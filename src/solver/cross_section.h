@@ -83,9 +83,9 @@ struct CrossSection {
 };
 
 // How finely the boundaries are cut. The defaults hold 0.1 % in Z and 0.2 % in Er_eff against the
-// same solver refined far past them (tests/solver_test.cpp), short of it under a thin coating
-// (under 0.01 h) over thick copper (up to 0.2 % and 0.4 %), most under a coating of Er far
-// above the board's (up to 0.7 % and 1.4 %: docs/accuracy.md).
+// same solver refined far past them (tests/solver_test.cpp), short of it (up to 0.21 % and
+// 0.42 %: docs/accuracy.md) only for some pairs under a thin coating of Er 9-13 over thick
+// copper on a board of Er near 1, which the panel cap keeps from being graded for the coating.
 struct MeshSettings {
     double firstPanel = 1e-3;          // panel at a conductor corner, times the smallest feature
     double conductorGrowth = 0.4;      // each panel this much longer per panel length from a corner
