@@ -921,8 +921,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     const double spacing = meshed->open ? 0 : meshed->total;
     // The zero-thickness strips' panels again, as rows of the normal field alone: their rows of T.
     const int thinPadded = ColumnTargets::padded(nt);
-    std::vector<double> thx(thinPadded), thy(thinPadded), thnx(thinPadded), thny(thinPadded), thsn(thinPadded),
-        thcs(thinPadded);
+    std::vector<double> thx(thinPadded), thy(thinPadded), thnx(thinPadded), thny(thinPadded),
+        thsn(thinPadded), thcs(thinPadded);
     for (int r = 0; r < nt; ++r) {
         const int i = thin[r];
         thx[r] = tx[i];
@@ -961,7 +961,8 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         twoPointColumn(columnTargets, q, spacing, mirror, within * within, dcol.data(), mcol.data(),
                        nearRow.data());
         if (nt > 0)
-            twoPointColumn(thinTargets, q, spacing, mirror, within * within, dn.data(), mn.data(), nearThin.data());
+            twoPointColumn(thinTargets, q, spacing, mirror, within * within, dn.data(), mn.data(),
+                           nearThin.data());
         // The entries near the panel, exactly: a row's potential or normal field.
         auto exact = [&](int i, bool potential, double& direct, double& image) {
             const Panel& t = panels[i];
