@@ -799,10 +799,6 @@ constexpr double coarsenedShare = 0.85;
 // and worth less (their growth), then its steps (their growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
 
-// What a mesh costs against the budget: a panel each (a row of normal fields besides its own
-// adds to the fill alone, a small part of the time).
-double cost(const Meshed& m) { return static_cast<double>(m.panels.size()); }
-
 Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettings& settings, double budget) {
     const std::string tooMany = "the cross-section needs more boundary panels than the solver allows";
     const bool graded = s.coating.thickness > 0 && s.coating.er > settings.coatingStepsFrom;
@@ -814,7 +810,9 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
             if (&hardness != hardnessLadder && !graded) break;  // the same mesh again
             auto mesh = meshWith(s, mirror, m, hardness);
             if (!mesh && mesh.refusal() != tooMany) return mesh;
-            if (mesh && cost(*mesh) <= budget * (coarser > 1 ? coarsenedShare : 1)) return mesh;
+            if (mesh &&
+                static_cast<double>(mesh->panels.size()) <= budget * (coarser > 1 ? coarsenedShare : 1))
+                return mesh;
         }
     }
     return Refusal{tooMany};
@@ -844,26 +842,33 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
     const std::vector<Panel>& panels = meshed->panels;
     const int N = static_cast<int>(panels.size());
 
-    // Which rows need the potential (conductors), which the normal field (interfaces, and the
-    // zero-thickness strips between two media, for their free charge).
     // Each panel as a source, and as a row's collocation point (by row, padded for the vector
-    // kernel; between planes with sin and cos of (pi / 2b) y).
+    // kernel; between planes with sin and cos of (pi / 2b) y): the conductors' rows take the
+    // potential, the interfaces' the normal field. The zero-thickness strips between two media
+    // also need the normal field at their panels, for their free charge (a row of T for each):
+    // their panels again, as rows N.. of the field alone.
     const double half = meshed->open ? 0 : pi / (2 * meshed->total);
-    const int padded = ColumnTargets::padded(N);
-    std::vector<char> wantP(N), wantE(N);
+    std::vector<int> thin;  // panel of each row of T
+    for (int i = 0; i < N; ++i)
+        if (hasFieldRow(panels[i])) thin.push_back(i);
+    const int nt = static_cast<int>(thin.size());
+    auto panelOf = [&](int row) { return row < N ? row : thin[row - N]; };
+    const int padded = ColumnTargets::padded(N + nt);
+    std::vector<char> wantP(N);
     std::vector<Source> sources(N);
     std::vector<double> tx(padded), ty(padded), tnx(padded), tny(padded), tsn(padded), tcs(padded);
     for (int i = 0; i < N; ++i) {
-        const Panel& p = panels[i];
-        wantP[i] = p.kind != PanelKind::interface;
-        wantE[i] = p.kind == PanelKind::interface || hasFieldRow(p);
-        sources[i] = sourceOf(p, half);
-        tx[i] = p.mx;
-        ty[i] = p.my;
-        tnx[i] = p.nx;
-        tny[i] = p.ny;
-        tsn[i] = std::sin(half * p.my);
-        tcs[i] = std::cos(half * p.my);
+        wantP[i] = panels[i].kind != PanelKind::interface;
+        sources[i] = sourceOf(panels[i], half);
+    }
+    for (int row = 0; row < N + nt; ++row) {
+        const Panel& p = panels[panelOf(row)];
+        tx[row] = p.mx;
+        ty[row] = p.my;
+        tnx[row] = p.nx;
+        tny[row] = p.ny;
+        tsn[row] = std::sin(half * p.my);
+        tcs[row] = std::cos(half * p.my);
     }
     const OnePlane one(settings);
     const TwoPlanes two(meshed->total, settings);
@@ -878,12 +883,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
 
     // One system per mode, filled at once: the potential in a conductor's row, in an
     // interface's (e+ - e-) En + (e+ + e-)/2 sigma; the direct influences (with the planes) d
-    // and those of the mirror images m enter as d + mode m. The zero-thickness strips between
-    // two media also need the normal field at their panels: a row of T for each.
-    std::vector<int> thin;  // panel of each row of T
-    for (int i = 0; i < N; ++i)
-        if (wantP[i] && wantE[i]) thin.push_back(i);
-    const int nt = static_cast<int>(thin.size());
+    // and those of the mirror images m enter as d + mode m; T, the strips' normal fields, alike.
     std::vector<int> thinRow(N, -1);
     for (int r = 0; r < nt; ++r) thinRow[thin[r]] = r;
     const int nm = static_cast<int>(modes.size());
@@ -916,32 +916,11 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
                                       .ny = tny.data(),
                                       .sn = tsn.data(),
                                       .cs = tcs.data(),
-                                      .rows = N,
+                                      .rows = N + nt,
                                       .potentialRows = M};
     const double spacing = meshed->open ? 0 : meshed->total;
-    // The zero-thickness strips' panels again, as rows of the normal field alone: their rows of T.
-    const int thinPadded = ColumnTargets::padded(nt);
-    std::vector<double> thx(thinPadded), thy(thinPadded), thnx(thinPadded), thny(thinPadded),
-        thsn(thinPadded), thcs(thinPadded);
-    for (int r = 0; r < nt; ++r) {
-        const int i = thin[r];
-        thx[r] = tx[i];
-        thy[r] = ty[i];
-        thnx[r] = tnx[i];
-        thny[r] = tny[i];
-        thsn[r] = tsn[i];
-        thcs[r] = tcs[i];
-    }
-    const ColumnTargets thinTargets{.x = thx.data(),
-                                    .y = thy.data(),
-                                    .nx = thnx.data(),
-                                    .ny = thny.data(),
-                                    .sn = thsn.data(),
-                                    .cs = thcs.data(),
-                                    .rows = nt,
-                                    .potentialRows = 0};
-    std::vector<double> dcol(padded), mcol(padded, 0), dn(thinPadded), mn(thinPadded, 0);
-    std::vector<unsigned char> nearRow(padded, 1), nearThin(thinPadded, 1);
+    std::vector<double> dcol(padded), mcol(padded, 0);
+    std::vector<unsigned char> nearRow(padded, 1);
     // Column by column: Eigen stores them contiguously.
     for (int j = 0; j < N; ++j) {
         const Source& src = sources[j];
@@ -960,9 +939,6 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
         const double within = settings.exactWithin * src.L;
         twoPointColumn(columnTargets, q, spacing, mirror, within * within, dcol.data(), mcol.data(),
                        nearRow.data());
-        if (nt > 0)
-            twoPointColumn(thinTargets, q, spacing, mirror, within * within, dn.data(), mn.data(),
-                           nearThin.data());
         // The entries near the panel, exactly: a row's potential or normal field.
         auto exact = [&](int i, bool potential, double& direct, double& image) {
             const Panel& t = panels[i];
@@ -978,15 +954,13 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
             direct = potential ? d.phi : d.ex * t.nx + d.ey * t.ny;
             image = potential ? m.phi : m.ex * t.nx + m.ey * t.ny;
         };
-        for (int i = 0; i < N; ++i)
-            if (nearRow[i]) exact(i, wantP[i], dcol[i], mcol[i]);
-        for (int r = 0; r < nt; ++r)
-            if (nearThin[r]) exact(thin[r], false, dn[r], mn[r]);
+        for (int row = 0; row < N + nt; ++row)
+            if (nearRow[row]) exact(panelOf(row), row < N && wantP[row], dcol[row], mcol[row]);
         for (int k = 0; k < nm; ++k) {
             double* column = A[k].col(j).data();
             for (int i = 0; i < N; ++i) column[i] = jump[i] * (dcol[i] + sign[k] * mcol[i]);
             column[j] += diag[j];
-            for (int r = 0; r < nt; ++r) T[k](r, j) = dn[r] + sign[k] * mn[r];
+            for (int r = 0; r < nt; ++r) T[k](r, j) = dcol[N + r] + sign[k] * mcol[N + r];
         }
     }
 
