@@ -83,9 +83,9 @@ struct CrossSection {
 };
 
 // How finely the boundaries are cut. The defaults hold 0.1 % in Z and 0.2 % in Er_eff against the
-// same solver refined far past them (tests/solver_test.cpp), short of it (up to 0.21 % and
-// 0.42 %: docs/accuracy.md) only for some pairs under a thin coating of Er 9-13 over thick
-// copper on a board of Er near 1, which the panel cap keeps from being graded for the coating.
+// same solver refined far past them (tests/solver_test.cpp), short of it (up to 0.19 % and
+// 0.39 %: docs/accuracy.md) only for some pairs under a thin coating of Er 7-13 on a board of
+// Er under 3, which the panel cap keeps from being graded for the coating.
 struct MeshSettings {
     double firstPanel = 1e-3;          // panel at a conductor corner, times the smallest feature
     double conductorGrowth = 0.4;      // each panel this much longer per panel length from a corner
@@ -105,8 +105,8 @@ struct MeshSettings {
     double exactWithin = 2;            // panel integrals exact nearer than this many panel lengths,
                                        // two Gauss points beyond
     int maxPanels = 750;               // the most a solve may have (a pair, or two planes, 0.85 of
-                                       // it; both, 0.72): a mesh needing more gets coarser corners
-                                       // (within 0.85 of that), or is refused
+                                       // it; both, 0.72): a mesh needing more gets coarser corners,
+                                       // or is refused
 
     // Every length and growth divided by `factor`, the quadrature widened by it: a reference.
     MeshSettings refined(double factor) const;

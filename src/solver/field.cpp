@@ -789,12 +789,11 @@ Outcome<Meshed> meshWith(const CrossSection& s, bool mirror, const MeshSettings&
 
 // The mesh for a solve allowed `budget` panels: as the settings grade it, with the coating graded
 // for its Er, while that fits; else with the coating graded less for it, in steps down to not at
-// all; else with every first panel 2, 4, 8, 16, 64, then 256 times longer, in a share of the
-// budget. Those are the extremes (a gap, mask or copper thousands of times thinner than the
-// widest feature, whose corners would take more panels than a solve can afford): less accurate,
-// but solved in bounded time rather than refused, and no slower than the slowest geometry graded
-// as the settings say.
-constexpr double coarsenedShare = 0.85;
+// all; else with every first panel 2, 4, 8, 16, 64, then 256 times longer. Those are the
+// extremes (a gap, mask or copper thousands of times thinner than the widest feature, whose
+// corners would take more panels than a solve can afford) and pairs under a thin coating of high
+// Er: less accurate, but solved in bounded time rather than refused, and in the same budget, no
+// slower than the slowest geometry graded as the settings say.
 // The coating graded less for its Er, step by step: its surfaces first, whose panels are many
 // and worth less (their growth), then its steps (their growth).
 constexpr Hardness hardnessLadder[] = {{1, 1}, {1, 0.5}, {1, 0}, {0.5, 0}, {0, 0}};
@@ -810,9 +809,7 @@ Outcome<Meshed> meshSection(const CrossSection& s, bool mirror, const MeshSettin
             if (&hardness != hardnessLadder && !graded) break;  // the same mesh again
             auto mesh = meshWith(s, mirror, m, hardness);
             if (!mesh && mesh.refusal() != tooMany) return mesh;
-            if (mesh &&
-                static_cast<double>(mesh->panels.size()) <= budget * (coarser > 1 ? coarsenedShare : 1))
-                return mesh;
+            if (mesh && static_cast<double>(mesh->panels.size()) <= budget) return mesh;
         }
     }
     return Refusal{tooMany};

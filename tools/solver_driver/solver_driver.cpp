@@ -1,5 +1,6 @@
 // Runs the field solver on request, for tools/accuracy (the closed forms' error against the
-// solver, the solver's convergence) and tools/measure-solver (its time beside atlc's). One
+// solver, the solver's convergence), tools/measure-solver (its time beside atlc's) and
+// tools/solver-sample (its default mesh against a refined one over random geometries). One
 // request per line on standard input, one answer per line on standard output, every number at
 // full precision; any length unit, the same throughout a request:
 //
