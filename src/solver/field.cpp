@@ -952,7 +952,7 @@ Outcome<std::vector<Charges>> solveModes(const CrossSection& input, const MeshSe
             image = potential ? m.phi : m.ex * t.nx + m.ey * t.ny;
         };
         for (int row = 0; row < N + nt; ++row)
-            if (nearRow[row]) exact(panelOf(row), row < N && wantP[row], dcol[row], mcol[row]);
+            if (nearRow[row]) exact(panelOf(row), row < M, dcol[row], mcol[row]);
         for (int k = 0; k < nm; ++k) {
             double* column = A[k].col(j).data();
             for (int i = 0; i < N; ++i) column[i] = jump[i] * (dcol[i] + sign[k] * mcol[i]);
